@@ -1,0 +1,70 @@
+#include "model/file_io.h"
+
+#include <windows.h>
+
+#include "model/win_handles.h"
+
+namespace q730x {
+
+FileRead ReadFileStart(const std::wstring& path, std::uint8_t* out, std::size_t size) {
+  UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
+    const DWORD e = GetLastError();
+    return (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) ? FileRead::kMissing
+                                                                    : FileRead::kFailed;
+  }
+  std::size_t done = 0;
+  while (done < size) {
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(size - done);
+    if (!ReadFile(file.get(), out + done, want, &got, nullptr)) return FileRead::kFailed;
+    if (got == 0) return FileRead::kShort;  // end of file
+    done += got;
+  }
+  return FileRead::kOk;
+}
+
+bool WriteFileReplacing(const std::wstring& path, const std::uint8_t* data, std::size_t size,
+                        unsigned long* error) {
+  const std::wstring temp = path + L".new";
+  auto fail = [&](DWORD e) {
+    if (error) *error = e;
+    DeleteFileW(temp.c_str());
+    return false;
+  };
+  {
+    UniqueFile file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return fail(GetLastError());
+    std::size_t done = 0;
+    while (done < size) {
+      DWORD wrote = 0;
+      if (!WriteFile(file.get(), data + done, static_cast<DWORD>(size - done), &wrote, nullptr) ||
+          wrote == 0)
+        return fail(GetLastError());
+      done += wrote;
+    }
+    if (!FlushFileBuffers(file.get())) return fail(GetLastError());
+  }
+  if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return fail(GetLastError());
+  return true;
+}
+
+bool EnsureFolder(const std::wstring& path, unsigned long* error) {
+  if (CreateDirectoryW(path.c_str(), nullptr)) return true;
+  const DWORD e = GetLastError();
+  if (e == ERROR_ALREADY_EXISTS) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+  }
+  if (error) *error = e;
+  return false;
+}
+
+void ReportToDebugger(const std::wstring& text) {
+  OutputDebugStringW((L"Q730X: " + text + L"\n").c_str());
+}
+
+}  // namespace q730x
