@@ -403,7 +403,8 @@ TEST_F(Road8, NewerFirmwareIsDownloadedAndBurnedByTheBurnTool) {
                       "firmware V1.3 is newer: the prompt offers it"));
   ClickAt(prompt, kPromptOk);
   EXPECT_TRUE(Checked(8, WaitForVisible(L"ProgressDlg.") != nullptr, "OK: the firmware progress box shows"));
-  EXPECT_TRUE(Checked(8, Hidden(main_), "the main window is hidden during the update"));
+  // The progress box is shown first, then the main window hidden.
+  EXPECT_TRUE(Checked(8, WaitUntil(&Hidden, main_, 5000), "the main window is hidden during the update"));
   EXPECT_TRUE(Checked(8, keyboard().WaitForDump("loader", "1", 20000), "the burn tool puts the keyboard into its loader"));
   EXPECT_TRUE(Checked(8, keyboard().WaitForDump("version", "1.3", 15000), "it burns firmware 1.3"));
   EXPECT_TRUE(Checked(8, keyboard().WaitForDump("loader", "0", 15000), "the keyboard rejoins with its firmware"));

@@ -23,10 +23,7 @@ bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds) {
   }
 }
 
-namespace {
-
-// Pumps this thread's queue until nothing but timers is waiting, or the time is up.
-void PumpPending(DWORD milliseconds) {
+void PumpUntilIdle(DWORD milliseconds) {
   const DWORD start = GetTickCount();
   do {
     MSG message;
@@ -37,6 +34,8 @@ void PumpPending(DWORD milliseconds) {
     }
   } while ((HIWORD(GetQueueStatus(QS_ALLINPUT)) & ~QS_TIMER) != 0 && GetTickCount() - start < milliseconds);
 }
+
+namespace {
 
 // Lets the thread of `window` handle the input queued for it so far. This
 // thread pumps until its queue is empty. Another thread is sent WM_NULL a few
@@ -49,13 +48,13 @@ void LetHandle(HWND window) {
   const DWORD thread = GetWindowThreadProcessId(window, nullptr);
   if (thread == 0) return;
   if (thread == GetCurrentThreadId()) {
-    PumpPending(5000);
+    PumpUntilIdle(5000);
     return;
   }
   for (int round = 0; round < 4; ++round) {
     DWORD_PTR answer = 0;
     if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) break;
-    PumpPending(5000);  // what the other thread sent us meanwhile
+    PumpUntilIdle(5000);  // what the other thread sent us meanwhile
   }
 }
 
@@ -75,7 +74,7 @@ void LetInputBeHandled(HWND window) {
   if (under != window) LetHandle(under);
   if (lastPointerWindow != window && lastPointerWindow != under) LetHandle(lastPointerWindow);
   if (foreground != window && foreground != under && foreground != lastPointerWindow) LetHandle(foreground);
-  PumpPending(5000);
+  PumpUntilIdle(5000);
 }
 
 bool SamePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
@@ -91,7 +90,7 @@ void SendPointer(HWND window, POINT screen) {
   SendInput(1, &input, sizeof input);
   POINT at{};
   const DWORD start = GetTickCount();
-  while (GetCursorPos(&at) && !SamePoint(at, screen) && GetTickCount() - start < 5000) PumpPending(10);
+  while (GetCursorPos(&at) && !SamePoint(at, screen) && GetTickCount() - start < 5000) PumpUntilIdle(10);
   LetInputBeHandled(window);
 }
 }  // namespace

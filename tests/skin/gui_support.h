@@ -18,6 +18,9 @@ namespace q730x::test {
 void Pump(DWORD milliseconds);
 // Pumps until `done` holds or the time is up; answers `done()`.
 bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 3000);
+// Pumps until this thread's queue holds nothing but timers (what was posted,
+// sent and painted so far is handled), at most for a while.
+void PumpUntilIdle(DWORD milliseconds = 5000);
 
 // Moves the pointer to a point in a window's client area, in two small steps
 // so that the window under the pointer sees a move after any capture change.

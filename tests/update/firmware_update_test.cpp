@@ -224,7 +224,9 @@ TEST_F(FirmwareRoadTest, NewerFirmwareIsDownloadedBurnedAndReadBack) {
     Sleep(50);
   }
   ASSERT_TRUE(progress) << "the progress box never showed";
-  EXPECT_FALSE(IsWindowVisible(main_)) << "the main window hides during the update";
+  // The progress box is shown first, then the main window hidden.
+  EXPECT_TRUE(WaitUntil([](HWND w) { return !IsWindowVisible(w); }, main_, 5000))
+      << "the main window hides during the update";
   // During the update the tray does nothing, and the keyboard may leave the bus.
   PostMessageW(main_, kTrayCallback, 0, WM_LBUTTONDBLCLK);
   ASSERT_TRUE(keyboard().WaitForDump("loader", "1", 15000));
