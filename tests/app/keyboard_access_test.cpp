@@ -71,8 +71,7 @@ bool PressUntil(HWND anyWindow, WORD key, int times, const std::function<bool(co
     const std::wstring name = FocusedName(anyWindow);
     heard.push_back(name);
     if (done(name)) return true;
-    if (i < times) TapKey(key);
-    Pump(150);
+    if (i < times) TapKey(key);  // returns once the key is handled
   }
   return false;
 }
@@ -171,7 +170,8 @@ TEST_F(KeyboardAccessTest, CapsLockGetsCtrlCAndIsAppliedWithKeysOnly) {
   }
   ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main_));
   SetForegroundWindow(main_);
-  Pump(400);
+  ASSERT_TRUE(WaitUntil([](HWND w) { return GetForegroundWindow() == w; }, main_));
+  ASSERT_TRUE(QueueHandled(main_));
 
   std::vector<std::wstring> heard;
   // Tab to the keyboard picture: its first key, the Escape key.
@@ -188,17 +188,17 @@ TEST_F(KeyboardAccessTest, CapsLockGetsCtrlCAndIsAppliedWithKeysOnly) {
   TapKey(VK_RETURN);
   HWND setting = WaitForWindow(L"KavexQ730XSetting", 5000);
   ASSERT_TRUE(setting);
-  Pump(300);
+  ASSERT_TRUE(QueueHandled(setting));
   EXPECT_FALSE(FocusedName(setting).empty());
   // Ctrl on, C captured: Ctrl + C; Alt+O is OK and takes nothing from the capture.
   TapKey(VK_CONTROL);
   TapKey('C');
   HoldKey(VK_MENU);
-  Pump(50);
+  WaitUntilInputHandled();
   TapKey('O');
   LetGoKey(VK_MENU);
   ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, setting, 5000)) << "Alt+O ends the dialog";
-  Pump(300);
+  ASSERT_TRUE(QueueHandled(main_));
   const std::wstring ctrlC = CaptionOfCode(MakeKeyCode(0x06, KM_CTRL), AuxRecord{}, nullptr);
   EXPECT_EQ(FocusedName(main_), capsLock + L", " + ctrlC) << "the key reads its new function";
   EXPECT_EQ(KeyboardAt(17), kCapsFactory) << "nothing is downloaded before Apply";
@@ -275,7 +275,7 @@ TEST_F(NamedControlsTest, EveryVisibleControlOfEachPageAndDialogHasAName) {
 
   // The macro page.
   ClickAt(main_, kMacroButton);
-  Pump(400);
+  ASSERT_TRUE(QueueHandled(main_));
   expectAllNamed(main_, "main window with the macro page");
   // The step list reads each step's direction, which only its icon shows.
   HWND macroPage = FindWindowExW(main_, nullptr, nullptr, L"KavexQ730XMacroManager");
@@ -294,17 +294,17 @@ TEST_F(NamedControlsTest, EveryVisibleControlOfEachPageAndDialogHasAName) {
   ASSERT_TRUE(steps);
   EXPECT_EQ(Narrow(Joined(EntryStrings(steps))), Narrow(Joined({L"A down", L"120  ms pause", L"A up"})));
   ClickAt(main_, kKeyboardButton);
-  Pump(300);
+  ASSERT_TRUE(QueueHandled(main_));
 
   // The key setting dialog and each of its pages.
   ClickAt(page_, kCapsLock);
   HWND setting = WaitForTitle(L"KavexQ730XSetting");
   ASSERT_TRUE(setting);
-  Pump(300);
+  ASSERT_TRUE(QueueHandled(setting));
   const POINT tabs[4] = {{55, 50}, {159, 50}, {255, 50}, {358, 50}};
   for (POINT tab : tabs) {
     ClickAt(setting, tab);
-    Pump(300);
+    ASSERT_TRUE(QueueHandled(setting));
     expectAllNamed(setting, "key setting dialog");
   }
   ClickAt(setting, {397, 12});
@@ -315,7 +315,7 @@ TEST_F(NamedControlsTest, EveryVisibleControlOfEachPageAndDialogHasAName) {
   HWND rate = nullptr;
   for (int i = 0; i < 100 && !rate; ++i, Sleep(50)) rate = OwnedDialog(main_);
   ASSERT_TRUE(rate);
-  Pump(300);
+  ASSERT_TRUE(QueueHandled(rate));
   expectAllNamed(rate, "report rate dialog");
   ClickAt(rate, {311, 12});
   ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, rate, 5000));
@@ -324,7 +324,7 @@ TEST_F(NamedControlsTest, EveryVisibleControlOfEachPageAndDialogHasAName) {
   PostMessageW(main_, WM_COMMAND, 0x6002, 0);
   HWND about = WaitForTitle(L"About Box");
   ASSERT_TRUE(about);
-  Pump(300);
+  ASSERT_TRUE(QueueHandled(about));
   expectAllNamed(about, "about dialog");
   ClickAt(about, {411, 12});
   ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindowVisible(w); }, about, 5000));
@@ -333,7 +333,7 @@ TEST_F(NamedControlsTest, EveryVisibleControlOfEachPageAndDialogHasAName) {
   ClickAt(page_, kRestore);
   HWND box = WaitForTitle(L"Info Box");
   ASSERT_TRUE(box);
-  Pump(300);
+  ASSERT_TRUE(QueueHandled(box));
   expectAllNamed(box, "message box");
   EXPECT_TRUE(LabelReading(box, texts_.str_msg5)) << "the box's text is readable";
   CloseBox(box);

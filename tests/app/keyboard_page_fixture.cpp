@@ -195,6 +195,8 @@ void KeyboardPageTest::SetUp() {
   ASSERT_TRUE(page_);
   SetForegroundWindow(main_);
   ASSERT_TRUE(WaitUntil([](HWND w) { return GetForegroundWindow() == w; }, main_));
+  // Clicks reach the window only once no modal box holds its input.
+  ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowEnabled(w) != FALSE; }, main_));
   ASSERT_TRUE(QueueHandled(main_));
 }
 

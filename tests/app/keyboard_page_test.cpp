@@ -104,7 +104,7 @@ TEST_F(RefusedRestoreTest, ARefusedRestoreChangesNothingInMemoryOrAfterTheNextAp
   ASSERT_TRUE(box) << "Setting Error";
   PressOk(box);
   ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, box, 5000));
-  Pump(300);
+  ASSERT_TRUE(QueueHandled(main_));
   wchar_t text[16] = {};
   GetDlgItemTextW(page_, 1000, text, 16);
   EXPECT_STREQ(text, L"x");
@@ -128,7 +128,7 @@ TEST_F(KeyboardPageTest, Rate125SendsInterval8TheUtilitySurvivesTheReplugAndAppl
   HWND dialog = nullptr;
   for (int i = 0; i < 100 && !dialog; ++i, Sleep(50)) dialog = OwnedDialog(main_);
   ASSERT_TRUE(dialog);
-  Pump(300);
+  ASSERT_TRUE(QueueHandled(dialog));
   const std::size_t rejoins = keyboard().Rejoins();
   ClickAt(dialog, kRate125);
   ClickAt(dialog, kRateOk);
@@ -228,10 +228,14 @@ class KeyEventTest : public KeyboardPageTest {
     ASSERT_EQ(RunSettingsTool(L"set 1 7 C5070003"), 0u);
   }
   // Apply puts the action codes on the keyboard; then the window is hidden.
+  // The Apply ends after the keyboard has the matrix: its result comes
+  // later, then the profile is saved and the progress box goes, giving the
+  // window back its input.
   void ApplyAndHide() {
+    const FileRewrite saved(DistFolder() + L"profile\\1.cfg");
     ClickAt(page_, kApply);
-    const ULONGLONG end = GetTickCount64() + 15000;
-    while (KeyboardAt(7) != "030007C5" && GetTickCount64() < end) Sleep(100);
+    ASSERT_TRUE(saved.Wait()) << "the Apply saves the profile";
+    ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowEnabled(w) != FALSE; }, main_, 5000));
     ASSERT_EQ(KeyboardAt(5), "030005C7");
     ASSERT_EQ(KeyboardAt(6), "030006C5");
     ASSERT_EQ(KeyboardAt(7), "030007C5");
@@ -277,7 +281,7 @@ TEST_F(HeldProfileKeyEventTest, AKeyRunsTheActionOfTheProfileTheKeyboardHoldsNot
   ApplyAndHide();
   PostMessageW(main_, WM_COMMAND, 0x6000, 0);  // open again, as from the tray
   ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main_));
-  Pump(300);
+  ASSERT_TRUE(QueueHandled(main_));
   ClickAt(page_, kProfileTab[1]);  // returns once the utility has handled the click
   ASSERT_TRUE(keyboard().Admin("press 5"));
   EXPECT_TRUE(Opened(L"Untitled - Notepad")) << "profile 1's program";
@@ -291,9 +295,8 @@ TEST_F(HeldProfileKeyEventTest, AKeyPressedJustAfterTheMatrixIsWrittenRunsTheNew
   ApplyAndHide();
   PostMessageW(main_, WM_COMMAND, 0x6000, 0);
   ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main_));
-  Pump(300);
+  ASSERT_TRUE(QueueHandled(main_));
   ClickAt(page_, kProfileTab[1]);
-  Pump(500);
   ClickAt(page_, kApply);
   const ULONGLONG end = GetTickCount64() + 15000;
   while (KeyboardAt(5) != "030005C5" && GetTickCount64() < end) Sleep(5);

@@ -165,16 +165,16 @@ class MacroManagerTest : public test::VirtualKeyboardSuite {
     const int before = MacroCount();
     Click(kNew);
     EXPECT_TRUE(Eventually([&] { return MacroCount() == before + 1; }, 3000));
-    test::Pump(200);
+    EXPECT_TRUE(test::QueueHandled(main_));  // the list's editor is open
     std::size_t start = 0;
     for (std::size_t space = name.find(L' '); space != std::wstring::npos; space = name.find(L' ', start)) {
       test::InjectText(name.substr(start, space - start));
-      test::Pump(100);
+      test::WaitUntilInputHandled();
       test::TapKey(VK_SPACE);
       start = space + 1;
     }
     test::InjectText(name.substr(start));
-    test::Pump(200);
+    test::WaitUntilInputHandled();
     test::TapKey(VK_RETURN);
     return SelectedMacroId();
   }
@@ -211,7 +211,7 @@ class MacroManagerTest : public test::VirtualKeyboardSuite {
   }
   static HWND WaitForBox() { return WaitForWindow(L"Info Box", 5000); }
   static void CloseBox(HWND box) {
-    test::Pump(300);
+    ASSERT_TRUE(test::QueueHandled(box));
     ClickAt(box, kBoxClose);
     ASSERT_TRUE(Eventually([&] { return !IsWindow(box); }, 5000));
   }
@@ -258,7 +258,7 @@ TEST_F(MacroManagerTest, ANewMacroIsNamedAndRecordedWithPausesBetweenItsStepsOnl
   StartRecording();
   SlowTap('A');
   Click(kMouseLeft);
-  test::Pump(200);
+  test::WaitUntilInputHandled();
   StopRecording();
   Click(kSkipPauses);
   ASSERT_TRUE(Eventually([&] { return Stored(quick).has_value(); }));
@@ -275,7 +275,7 @@ TEST_F(MacroManagerTest, StepEditsAreStoredAtOnceAndNeverLeaveAPauseFirst) {
   ClickStep(0);
   Click(kInsert);
   Click(kKeyOption);
-  test::Pump(200);
+  ASSERT_TRUE(test::QueueHandled(main_));
   test::TapKey('C');
   Click(kOk);
   ASSERT_TRUE(Eventually([&] { return Events(*Stored(id)).size() == 9; }));
@@ -287,7 +287,7 @@ TEST_F(MacroManagerTest, StepEditsAreStoredAtOnceAndNeverLeaveAPauseFirst) {
   Click(kInsert);
   Click(kPauseOption);
   test::InjectText(L"250");
-  test::Pump(200);
+  test::WaitUntilInputHandled();
   Click(kOk);
   ASSERT_TRUE(Eventually([&] { return Events(*Stored(id)).size() == 10; }));
   EXPECT_EQ(Events(*Stored(id))[2], 0xA00000FAu);
@@ -295,9 +295,9 @@ TEST_F(MacroManagerTest, StepEditsAreStoredAtOnceAndNeverLeaveAPauseFirst) {
   // Modify that pause to 300 ms.
   ClickStep(2);
   Click(kModify);
-  test::Pump(200);
+  ASSERT_TRUE(test::QueueHandled(main_));
   test::InjectText(L"300");
-  test::Pump(200);
+  test::WaitUntilInputHandled();
   Click(kOk);
   ASSERT_TRUE(Eventually([&] { return Events(*Stored(id))[2] == 0xA000012Cu; }));
 
@@ -321,7 +321,7 @@ TEST_F(MacroManagerTest, StepEditsAreStoredAtOnceAndNeverLeaveAPauseFirst) {
   box = WaitForBox();
   ASSERT_TRUE(box) << "str_macro_msg2";
   OkBox(box);
-  test::Pump(300);
+  ASSERT_TRUE(test::QueueHandled(main_));
   const std::vector<std::uint32_t> events = Events(*Stored(id));
   ASSERT_EQ(events.size(), 9u);
   EXPECT_EQ(events[0], Release('C'));
@@ -435,7 +435,7 @@ TEST_F(MacroManagerTest, SwitchingPagesOrHidingTheWindowEndsTheRecordingAndSaves
   ASSERT_TRUE(Eventually([&] { return StepCount() == steps; }));
   ClickAt(main_, kKeyboardButton);
   ClickAt(main_, kMacroButton);
-  test::Pump(500);
+  ASSERT_TRUE(test::QueueHandled(main_));
   EXPECT_EQ(SelectedMacroId(), first);
   EXPECT_EQ(StepCount(), steps);
 }
@@ -454,9 +454,9 @@ TEST_F(MacroManagerTest, AMacroOnTwoKeysIsPlayedFromOneSlotAndDeletingItAsksForE
     ClickAt(keyboardPage, key);
     HWND setting = WaitForWindow(L"KavexQ730XSetting", 5000);
     ASSERT_TRUE(setting);
-    test::Pump(300);
+    ASSERT_TRUE(test::QueueHandled(setting));
     ClickAt(setting, kMacroTab);
-    test::Pump(300);
+    ASSERT_TRUE(test::QueueHandled(setting));
     ClickAt(setting, kSettingOk);  // the only listed macro is selected
     ASSERT_TRUE(Eventually([&] { return !IsWindow(setting); }, 5000));
   }
@@ -489,7 +489,7 @@ TEST_F(MacroManagerTest, AMacroOnTwoKeysIsPlayedFromOneSlotAndDeletingItAsksForE
   HWND box = WaitForBox();
   ASSERT_TRUE(box);
   OkBox(box);
-  test::Pump(300);
+  ASSERT_TRUE(test::QueueHandled(main_));
   EXPECT_TRUE(Stored(id).has_value());
   EXPECT_EQ(StepCount(), 7) << "the kept macro still shows its steps";
   Click(kDelete);
@@ -573,13 +573,14 @@ TEST_F(MacroLimitTest, AThirtyFirstDistinctMacroIsRefused) {
   ASSERT_TRUE(Eventually([&] { return IsWindowVisible(main) != FALSE; }));
   HWND keyboardPage = FindWindowExW(main, nullptr, nullptr, L"KavexQ730XKeyboardConfig");
   SetForegroundWindow(main);
-  test::Pump(300);
+  ASSERT_TRUE(test::WaitUntil([](HWND w) { return GetForegroundWindow() == w; }, main));
+  ASSERT_TRUE(test::QueueHandled(main));
   ClickAt(keyboardPage, kCapsLock);
   HWND setting = WaitForWindow(L"KavexQ730XSetting", 5000);
   ASSERT_TRUE(setting);
-  test::Pump(300);
+  ASSERT_TRUE(test::QueueHandled(setting));
   ClickAt(setting, kMacroTab);
-  test::Pump(300);
+  ASSERT_TRUE(test::QueueHandled(setting));
   ClickAt(setting, kSettingOk);
   HWND box = WaitForWindow(L"Info Box", 5000);
   ASSERT_TRUE(box) << "str_macrolimit";

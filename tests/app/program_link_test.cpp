@@ -31,7 +31,6 @@ TEST_F(ProgramLinkTest, TheLinkedProgramInFrontDownloadsItsProfileWithoutABox) {
   ASSERT_EQ(KeyboardAt(17), kCapsFactory);
   // The link is made on the page: profile 2, the link box, the file dialog.
   ClickAt(page_, kProfileTab[1]);
-  Pump(300);
   ClickAt(page_, kLinkBox);
   ChooseInOpenFileDialog(main_, L"C:\\windows\\notepad.exe");
   ASSERT_TRUE(WaitUntil(
@@ -44,7 +43,6 @@ TEST_F(ProgramLinkTest, TheLinkedProgramInFrontDownloadsItsProfileWithoutABox) {
       << "the chosen program is stored as profile 2's link";
   // Back on profile 1, the linked program's coming to the front switches.
   ClickAt(page_, kProfileTab[0]);
-  Pump(300);
 
   Notepad notepad;
   ASSERT_TRUE(notepad.ToFront());
@@ -109,11 +107,12 @@ class FailedLinkSwitchTest : public KeyboardPageTest {
 };
 
 TEST_F(FailedLinkSwitchTest, TheHeldProfileComesBackWholeWithoutABoxAndTheSwitchIsNotRepeated) {
+  const FileRewrite saved(DistFolder() + L"profile\\1.cfg");
   ClickAt(page_, kApply);
   const ULONGLONG applied = GetTickCount64() + 15000;
   while (KeyboardAt(11).substr(0, 2) != "08" && GetTickCount64() < applied) Sleep(50);
   ASSERT_EQ(KeyboardAt(11).substr(0, 2), "08") << "profile 1's macro key is on the keyboard";
-  Pump(1000);
+  ASSERT_TRUE(saved.Wait()) << "the Apply has ended";
   const std::string slotZero = keyboard().DumpField("slot 0"), esc = KeyboardAt(11), f1 = KeyboardAt(22);
   const std::size_t writesBefore = SlotZeroWrites();
 
@@ -125,6 +124,8 @@ TEST_F(FailedLinkSwitchTest, TheHeldProfileComesBackWholeWithoutABoxAndTheSwitch
   const ULONGLONG end = GetTickCount64() + 15000;
   while (SlotZeroWrites() < writesBefore + 2 && GetTickCount64() < end) Sleep(50);
   ASSERT_EQ(SlotZeroWrites(), writesBefore + 2);
+  // The return's result comes 300 ms after its last write; a box, were one
+  // shown, would come with it.
   Pump(1500);
   EXPECT_EQ(keyboard().LogWith("result=refused").size(), 1u);
   EXPECT_EQ(keyboard().DumpField("slot 0"), slotZero) << "profile 1's macro is back in its slot";
@@ -138,7 +139,8 @@ TEST_F(FailedLinkSwitchTest, TheHeldProfileComesBackWholeWithoutABoxAndTheSwitch
   Pump(4000);
   EXPECT_EQ(keyboard().LogWith("code=").size(), commands) << "no retry while the same program is in front";
   EXPECT_EQ(StoredCurrentProfile(), 0);
-  // ... but when it comes to the front again.
+  // ... but when it comes to the front again, after a tick of the link
+  // timer has seen another program in front.
   SetForegroundWindow(main_);
   Pump(2000);
   ASSERT_TRUE(notepad.ToFront());
@@ -254,13 +256,14 @@ TEST_F(UnappliedEditTest, ClosingTheQuestionOrALinkSwitchKeepsTheEdit) {
     ASSERT_TRUE(notepad.ToFront());
     bool boxSeen = false;
     ASSERT_TRUE(WaitForCurrentProfile(1, boxSeen));
-    Pump(500);
+    ASSERT_TRUE(QueueHandled(main_));
     EXPECT_EQ(TabText(page_, kProfileTab[0]), L"Profile 1 *") << "kept for profile 1";
   }
   SetForegroundWindow(main_);
-  Pump(500);
+  ASSERT_TRUE(WaitUntil([](HWND w) { return GetForegroundWindow() == w; }, main_));
+  ASSERT_TRUE(QueueHandled(main_));
   ClickAt(page_, kProfileTab[0]);
-  Pump(500);
+  ASSERT_TRUE(QueueHandled(main_));  // a question would be open by now
   EXPECT_EQ(FindWindowW(nullptr, L"Info Box"), nullptr) << "profile 2 had nothing unapplied";
   ClickAt(page_, kApply);
   EXPECT_TRUE(WaitUntil(&FileHasCtrlCInProfile1, nullptr, 15000)) << "the edit came back with its profile";
@@ -281,7 +284,6 @@ class LinkNameTest : public KeyboardPageTest {
 
 TEST_F(LinkNameTest, ANameThatAnotherLinkOnlyContainsIsAccepted) {
   ClickAt(page_, kProfileTab[3]);
-  Pump(300);
   ClickAt(page_, kLinkBox);
   ChooseInOpenFileDialog(main_, TestFolder() + L"me.exe");
   EXPECT_TRUE(WaitUntil(

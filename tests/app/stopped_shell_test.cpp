@@ -72,11 +72,10 @@ class StoppedShellTest : public KeyboardPageTest {
 };
 
 TEST_F(StoppedShellTest, AKeyPressedWhileTheShellHangsFreezesNothing) {
+  const FileRewrite saved(DistFolder() + L"profile\\1.cfg");
   ClickAt(page_, kApply);
-  const ULONGLONG applied = GetTickCount64() + 15000;
-  while (KeyboardAt(5) != "030005C7" && GetTickCount64() < applied) Sleep(100);
+  ASSERT_TRUE(saved.Wait()) << "the Apply has ended";
   ASSERT_EQ(KeyboardAt(5), "030005C7");
-  Pump(500);
 
   ASSERT_TRUE(AskScript(L"stop-shell", L"shell-stopped")) << "run through run-stopped-shell.sh";
   stopped_ = true;

@@ -219,9 +219,9 @@ TEST_F(Road4, AMacroRecordedWithRealKeysIsPlayedByTheKeyboardFromCapsLock) {
   HWND macroPage = FindWindowExW(main_, nullptr, nullptr, L"KavexQ730XMacroManager");
   ASSERT_TRUE(Checked(4, macroPage && WaitUntil(&Visible, macroPage), "the macro button shows the macro page"));
   ClickAt(macroPage, kNew);
-  Pump(300);
+  ASSERT_TRUE(QueueHandled(macroPage));
   InjectText(L"Road");  // the new macro's name, typed into the list's editor
-  Pump(300);
+  WaitUntilInputHandled();
   HWND record = ChildWindowFromPointEx(macroPage, kRecord, CWP_SKIPINVISIBLE);
   const auto recording = [&] {
     wchar_t text[128] = {};
@@ -255,9 +255,8 @@ TEST_F(Road4, AMacroRecordedWithRealKeysIsPlayedByTheKeyboardFromCapsLock) {
   ClickAt(page_, kCapsLock);
   HWND setting = WaitForWindow(L"KavexQ730XSetting", 5000);
   ASSERT_TRUE(Checked(4, setting != nullptr, "Caps Lock opens the key setting dialog"));
-  Pump(300);
+  ASSERT_TRUE(QueueHandled(setting));
   ClickAt(setting, kMacroTab);
-  Pump(300);
   ClickAt(setting, kSettingOk);  // the only macro is the one chosen
   ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, setting, 5000));
   ASSERT_TRUE(QueueHandled(main_));  // the page has taken the dialog's choice
@@ -284,7 +283,6 @@ class Road5 : public KeyboardPageTest {
 TEST_F(Road5, TheLinkedProgramInFrontSwitchesAndDownloadsItsProfile) {
   EXPECT_TRUE(Checked(5, KeyboardAt(17) == kCapsFactory, "profile 1 on the keyboard: matrix[17]=" + kCapsFactory));
   ClickAt(page_, kProfileTab[1]);
-  Pump(300);
   ClickAt(page_, kLinkBox);
   ChooseInOpenFileDialog(main_, L"C:\\windows\\notepad.exe");
   EXPECT_TRUE(Checked(5, Eventually(
@@ -295,7 +293,6 @@ TEST_F(Road5, TheLinkedProgramInFrontSwitchesAndDownloadsItsProfile) {
                              5000),
                       "the link box and the open-file dialog store notepad.exe as profile 2's link"));
   ClickAt(page_, kProfileTab[0]);
-  Pump(300);
   Notepad notepad;
   ASSERT_TRUE(Checked(5, notepad.ToFront(), "notepad comes to the foreground"));
   bool boxSeen = false;
@@ -319,15 +316,17 @@ TEST_F(Road6, Rate125ReachesTheKeyboardSurvivesTheReplugAndIsStored) {
   HWND dialog = nullptr;
   ASSERT_TRUE(Checked(6, Eventually([&] { return (dialog = OwnedDialog(main_)) != nullptr; }, 5000),
                       "the report rate button opens the report rate dialog"));
-  Pump(300);
+  ASSERT_TRUE(QueueHandled(dialog));
   const std::size_t rejoins = keyboard().Rejoins();
   ClickAt(dialog, kRate125);
   ClickAt(dialog, kRateOk);
   EXPECT_TRUE(Checked(6, keyboard().WaitForDump("interval", "8"), "125 per second: keyboard interval 8 ms"));
   EXPECT_TRUE(Checked(6, keyboard().WaitForRejoin(rejoins), "the keyboard left the bus and rejoined it"));
   EXPECT_TRUE(Checked(6, keyboard().DumpField("attached") == "1", "the keyboard is attached again"));
-  // The utility hears the removal and the arrival; give it that moment.
-  Pump(1000);
+  // On the arrival the utility reads the firmware version: by then it has
+  // handled the removal before it too.
+  EXPECT_TRUE(Checked(6, keyboard().WaitForLogAfter(keyboard().kRejoined, " reply="),
+                      "the utility reads the firmware version of the returned keyboard"));
   EXPECT_TRUE(Checked(6, !utility_->Ended(0), "the utility took the removal as expected and runs on"));
   EXPECT_TRUE(Checked(6, !storedRate125(), "nothing stored before Apply"));
   ClickAt(page_, kApply);
