@@ -147,7 +147,8 @@ check "the older version's Run value is gone" not reg_has "$run_key" "Kavex Q730
 check "the logon task is registered again" test -f "$task_file"
 check "English language.xml" cmp "$program/language.xml" "$build/dist/language.xml"
 check "the uninstaller finishes" uninstall /REMOVESETTINGS
-check "the program folder is gone" not test -e "$program"
+# The uninstaller deletes itself, then the folder.
+check "the program folder is gone" wait_for 30 not test -e "$program"
 check "the registry settings are gone" not reg_key 'HKLM\Software\KAVEX\Q730X'
 check "the switches are gone too" not reg_key "$overrides"
 check "no logon task left" not test -e "$task_file"
