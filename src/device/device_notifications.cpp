@@ -82,9 +82,11 @@ class VirtualNotifications final : public DeviceNotifications {
     while (WaitForSingleObject(stop_.get(), kPollMs) == WAIT_TIMEOUT) {
       if (!client.connected() && !client.Connect(vkb::VirtualPipeName(), 200)) continue;
       std::string reply;
+      // A failed poll (a busy or restarted keyboard) keeps what was seen:
+      // the next answer lists every change since, so none is lost. A
+      // restarted keyboard starts its history again, below what was seen.
       if (!client.Admin("presence " + std::to_string(seen), reply)) {
-        client.Disconnect();  // a restarted keyboard starts its history again
-        synced = false;
+        client.Disconnect();
         continue;
       }
       std::istringstream lines(reply);

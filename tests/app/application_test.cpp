@@ -13,6 +13,7 @@
 #include "markup/language_table.h"
 #include "utility_process.h"
 #include "virtual_keyboard_instance.h"
+#include "window_driver.h"
 
 namespace q730x {
 namespace {
@@ -112,21 +113,7 @@ TEST_F(ApplicationTest, TheTrayIconComesBackWhenTheTaskbarIsCreatedAgain) {
 }
 
 // The visible popup menus (class #32768) of other processes.
-int VisibleMenus() {
-  int count = 0;
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        wchar_t name[16] = {};
-        GetClassNameW(window, name, 16);
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        if (std::wstring(name) == L"#32768" && IsWindowVisible(window) && process != GetCurrentProcessId())
-          ++*reinterpret_cast<int*>(data);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&count));
-  return count;
-}
+int VisibleMenus() { return int(test::VisiblePopupMenus().size()); }
 
 bool MenuCountBecomes(int count, DWORD ms) {
   const ULONGLONG end = GetTickCount64() + ms;

@@ -52,27 +52,21 @@ HWND WaitForVisible(const wchar_t* title, SIZE size, DWORD ms) {
   return found;
 }
 
-namespace {
-
-// The visible popup menu window (class #32768) of another process, or null.
-HWND VisiblePopupMenu() {
-  HWND found = nullptr;
+std::vector<HWND> VisiblePopupMenus() {
+  std::vector<HWND> found;
   EnumWindows(
       [](HWND window, LPARAM data) -> BOOL {
         wchar_t name[16] = {};
         GetClassNameW(window, name, 16);
         DWORD process = 0;
         GetWindowThreadProcessId(window, &process);
-        if (std::wstring(name) != L"#32768" || !IsWindowVisible(window) || process == GetCurrentProcessId())
-          return TRUE;
-        *reinterpret_cast<HWND*>(data) = window;
-        return FALSE;
+        if (std::wstring(name) == L"#32768" && IsWindowVisible(window) && process != GetCurrentProcessId())
+          reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+        return TRUE;
       },
       reinterpret_cast<LPARAM>(&found));
   return found;
 }
-
-}  // namespace
 
 bool ChooseTrayMenuItem(const TrayIcon& tray, int index) {
   // The menu opens at the pointer; a spot in the middle of the screen leaves
@@ -82,7 +76,12 @@ bool ChooseTrayMenuItem(const TrayIcon& tray, int index) {
   for (LPARAM message : {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU})
     PostMessageW(tray.owner, tray.callbackMessage, 0, message);
   HWND menu = nullptr;
-  if (!Eventually([&] { return (menu = VisiblePopupMenu()) != nullptr; }, 10000)) return false;
+  if (!Eventually([&] {
+        const std::vector<HWND> menus = VisiblePopupMenus();
+        menu = menus.empty() ? nullptr : menus.front();
+        return menu != nullptr;
+      }, 10000))
+    return false;
   // The menu shows before its loop runs: a few round trips through that loop
   // make sure it is tracking, and placed, before the pointer goes to an item.
   for (int round = 0; round < 3; ++round) {

@@ -23,6 +23,9 @@ HWND WaitForVisible(const wchar_t* title, SIZE size = {}, DWORD ms = 15000);
 // the button is there; false when none came within 5 s.
 [[nodiscard]] bool ClickButton(HWND window, POINT at);
 
+// The visible popup menu windows (class #32768) of other processes.
+std::vector<HWND> VisiblePopupMenus();
+
 // A tray icon's popup menu: the icon's callback message with a right press
 // makes its owner open the menu at the pointer; an item is then chosen by a
 // click of the real pointer on it.
