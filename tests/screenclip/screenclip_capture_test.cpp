@@ -71,6 +71,23 @@ std::vector<std::wstring> FilesIn(const std::wstring& folder, const wchar_t* pat
   return names;
 }
 
+// True once nobody holds the file open any more: its writer has finished it.
+bool Finished(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+// True when the screen shows `colour` at every one of the points.
+bool ScreenShows(COLORREF colour, const std::vector<POINT>& points) {
+  HDC screen = GetDC(nullptr);
+  bool all = screen != nullptr;
+  for (const POINT& p : points) all = all && GetPixel(screen, p.x, p.y) == colour;
+  if (screen) ReleaseDC(nullptr, screen);
+  return all;
+}
+
 void EmptyFolder(const std::wstring& folder) {
   for (const std::wstring& name : FilesIn(folder, L"*.*"))
     if (name != L"." && name != L"..") DeleteFileW((folder + name).c_str());
@@ -132,13 +149,17 @@ class ScreenClipCapture : public ::testing::Test {
     ASSERT_NE(window_, nullptr);
     SetForegroundWindow(window_);
     UpdateWindow(window_);
-    // Let the window reach the screen before anything copies it.
-    const DWORD until = GetTickCount() + 300;
-    while (static_cast<int>(until - GetTickCount()) > 0) {
+    // The screen shows the window (its corners and middle) before anything
+    // copies it.
+    const std::vector<POINT> shown = {{200, 150}, {599, 150}, {400, 300}, {200, 449}, {599, 449}};
+    const DWORD until = GetTickCount() + kWaitMs;
+    while (!(ScreenShows(kWindowColour, shown) && GetForegroundWindow() == window_) &&
+           static_cast<int>(until - GetTickCount()) > 0) {
       MSG msg;
       while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
       Sleep(10);
     }
+    ASSERT_TRUE(ScreenShows(kWindowColour, shown));
     ASSERT_EQ(GetForegroundWindow(), window_);
   }
   void TearDown() override { DestroyWindow(window_); }
@@ -259,14 +280,17 @@ TEST_F(PlantedScreenClip, ABareNameWouldFindThePlantedOne) {
 
 TEST_F(PlantedScreenClip, TheCaptureKeyRunsTheToolNextToTheProgram) {
   ASSERT_TRUE(RunKeyEvent(0xC305, nullptr, SystemActionPlatform()));
+  // Until a capture is written whole, or the decoy ran.
+  const auto written = [] {
+    const std::vector<std::wstring> pngs = FilesIn(captures_, L"*.png");
+    return !pngs.empty() && Finished(captures_ + pngs[0]);
+  };
   const DWORD until = GetTickCount() + kWaitMs;
-  while (FilesIn(captures_, L"*.png").empty() && !DecoyRan() &&
-         static_cast<int>(until - GetTickCount()) > 0) {
+  while (!written() && !DecoyRan() && static_cast<int>(until - GetTickCount()) > 0) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     Sleep(20);
   }
-  Sleep(300);  // the tool may still be writing its file
   EXPECT_FALSE(DecoyRan());
   const Picture picture = OnlyCapture({});
   ASSERT_TRUE(picture.loaded);
