@@ -2,8 +2,11 @@
 // writes PNGs of the expected size and content, and the utility starts the
 // copy next to the program, never one planted in the current folder or on PATH.
 #include <windows.h>
+#include <exdisp.h>
 #include <objidl.h>
 #include <gdiplus.h>
+#include <shlobj.h>
+#include <wrl/client.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include "model/program_folder.h"
 #include "model/admin_overrides.h"
 #include "override_switches.h"
+#include "utility_process.h"
 #include "skin/gdi_handles.h"
 
 namespace q730x {
@@ -71,14 +75,6 @@ std::vector<std::wstring> FilesIn(const std::wstring& folder, const wchar_t* pat
   return names;
 }
 
-// True once nobody holds the file open any more: its writer has finished it.
-bool Finished(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(file);
-  return true;
-}
-
 // True when the screen shows `colour` at every one of the points.
 bool ScreenShows(COLORREF colour, const std::vector<POINT>& points) {
   HDC screen = GetDC(nullptr);
@@ -86,6 +82,24 @@ bool ScreenShows(COLORREF colour, const std::vector<POINT>& points) {
   for (const POINT& p : points) all = all && GetPixel(screen, p.x, p.y) == colour;
   if (screen) ReleaseDC(nullptr, screen);
   return all;
+}
+
+// True once the desktop's shell has its desktop window among the shell
+// windows: the capture key's launch goes through it, and the shell of a
+// session just started answers only a while after its taskbar shows.
+bool DesktopShellAnswers() {
+  Microsoft::WRL::ComPtr<IShellWindows> windows;
+  if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_PPV_ARGS(&windows))))
+    return false;
+  VARIANT location, root;
+  VariantInit(&location);
+  VariantInit(&root);
+  location.vt = VT_I4;
+  location.lVal = CSIDL_DESKTOP;
+  long window = 0;
+  Microsoft::WRL::ComPtr<IDispatch> desktop;
+  return windows->FindWindowSW(&location, &root, SWC_DESKTOP, &window, SWFO_NEEDDISPATCH, &desktop) == S_OK &&
+         desktop;
 }
 
 void EmptyFolder(const std::wstring& folder) {
@@ -279,11 +293,18 @@ TEST_F(PlantedScreenClip, ABareNameWouldFindThePlantedOne) {
 }
 
 TEST_F(PlantedScreenClip, TheCaptureKeyRunsTheToolNextToTheProgram) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  const DWORD shellUntil = GetTickCount() + kWaitMs;
+  bool answers = false;
+  while (!(answers = DesktopShellAnswers()) && static_cast<int>(shellUntil - GetTickCount()) > 0) Sleep(50);
+  CoUninitialize();
+  ASSERT_TRUE(answers) << "the desktop's shell never answered";
   ASSERT_TRUE(RunKeyEvent(0xC305, nullptr, SystemActionPlatform()));
-  // Until a capture is written whole, or the decoy ran.
+  // Until the tool has written a capture and ended, or the decoy ran. The
+  // tool makes its file empty first and fills it in later, so only its end
+  // says the file is whole.
   const auto written = [] {
-    const std::vector<std::wstring> pngs = FilesIn(captures_, L"*.png");
-    return !pngs.empty() && Finished(captures_ + pngs[0]);
+    return !FilesIn(captures_, L"*.png").empty() && !test::ProcessRunning(L"ScreenClip.exe");
   };
   const DWORD until = GetTickCount() + kWaitMs;
   while (!written() && !DecoyRan() && static_cast<int>(until - GetTickCount()) > 0) {
