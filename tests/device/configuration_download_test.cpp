@@ -232,8 +232,9 @@ TEST_F(DownloadTest, QueriesDuringADownloadWaitForTheBlockInFlightAndBothSucceed
   ASSERT_TRUE(StartDownloadThread(Target(recorder_.hwnd()), recorder_.hwnd()));
   int answered = 0;
   std::uint32_t interval = 0;
-  for (int i = 0; i < 4; ++i) {
-    test::MessageWindow::PumpUntil(nullptr, 150);  // into the slot, then the matrix
+  // Twice while the slot's 16 chunks go, twice once the matrix's 20 have begun.
+  for (std::size_t chunks : {4, 10, 20, 28}) {
+    ASSERT_TRUE(keyboard().WaitForLogCount("kind=256 ", chunks));
     FirmwareMajor = 0;
     answered += ReadFirmwareVersion() && FirmwareMajor == 6 && FirmwareMinor == 4;
     answered += ReadReportInterval(interval) && interval == 1;
@@ -275,6 +276,8 @@ TEST_F(DownloadTest, AWorkerWaitingForTheLockLeavesAPageThatWentAlone) {
   std::optional<Recorder> page(std::in_place);
   std::unique_lock held(share_->lock);
   ASSERT_TRUE(StartDownloadThread(Target(page->hwnd()), recorder_.hwnd()));
+  // The worker's arrival at the lock shows nowhere; this gives it the time to
+  // get there, so that it is waiting when the page goes.
   test::MessageWindow::PumpUntil(nullptr, 100);
   // What the page does as it is destroyed, with the worker waiting.
   share_->pageGone = true;
@@ -288,6 +291,7 @@ TEST_F(DownloadTest, AWorkerWaitingForTheLockLeavesAPageThatWentAlone) {
 TEST_F(DownloadTest, ASecondDownloadWaitsForTheLock) {
   std::unique_lock held(share_->lock);
   ASSERT_TRUE(StartDownloadThread(Target(recorder_.hwnd()), recorder_.hwnd()));
+  // Nothing to wait for: while the lock is held, nothing may come.
   test::MessageWindow::PumpUntil(nullptr, 300);
   EXPECT_TRUE(recorder_.messages.empty());
   held.unlock();

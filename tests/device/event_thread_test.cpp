@@ -32,13 +32,15 @@ HWND CreateEventWindow() {
                          wc.hInstance, nullptr);
 }
 
-// Pumps messages until count words arrived or timeoutMs passed.
+// Pumps messages until count words arrived or timeoutMs passed; with 0, only
+// what is queued already.
 void PumpUntil(std::size_t count, DWORD timeoutMs) {
   const ULONGLONG deadline = GetTickCount64() + timeoutMs;
   MSG msg;
-  while (g_received.size() < count && GetTickCount64() < deadline) {
+  for (;;) {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    if (g_received.size() < count) MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    if (g_received.size() >= count || GetTickCount64() >= deadline) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
   }
 }
 
@@ -120,11 +122,14 @@ TEST_F(EventThreadTest, TheStopSequenceEndsAWaitingThreadWithoutAMessage) {
   HANDLE thread = nullptr;
   ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), EventThreadHandle(), GetCurrentProcess(),
                               &thread, SYNCHRONIZE, FALSE, 0));
-  Sleep(50);  // let it reach its wait
+  // An event served shows the thread running; it then goes back to its wait.
+  ExpectDelivered(0xC107);
+  g_received.clear();
+  ASSERT_TRUE(keyboard().Admin("log clear"));
   link_.StopLink();
   EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
   CloseHandle(thread);
-  PumpUntil(1, 200);
+  PumpUntil(1, 0);  // the thread has ended: whatever it posted is queued
   EXPECT_TRUE(g_received.empty());
   EXPECT_EQ(keyboard().LogWith("code=0x222408").size(), 0u);
   EXPECT_EQ(keyboard().LogWith("kind=2 ").size(), 1u);  // unregistered on the way out
@@ -134,6 +139,7 @@ TEST_F(EventThreadTest, TheStopSequenceEndsAWaitingThreadWithoutAMessage) {
 TEST_F(EventThreadTest, WithTheDeviceClosedTheThreadWakesButReadsNothing) {
   link_.StartLink(window_);
   ASSERT_TRUE(ReleaseSemaphore(EventSemaphore(), 5, nullptr));
+  // Nothing to wait for: the wakes leave no trace, and none may post a word.
   PumpUntil(1, 300);
   EXPECT_TRUE(g_received.empty());
   // The thread is still there and serves the device once it is open.

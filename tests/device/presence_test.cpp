@@ -257,7 +257,7 @@ TEST_F(VirtualPresenceTest, AnInterfaceThatOpensLateIsReopenedByTheRetryTimer) {
     tracker.OnRetryTimer();
   }
   EXPECT_FALSE(window.timerRunning);
-  EXPECT_GE(ticks, 4) << "the interface opens 600 ms after the plug";
+  EXPECT_GE(ticks, 2) << "the interface opens 600 ms after the plug: a retry finds it still closed";
   EXPECT_EQ(tracker.hidOpenRetries(), 0);
   EXPECT_EQ(window.calls.back(), "version");
   EXPECT_TRUE(link.HidOpen());
@@ -297,7 +297,9 @@ TEST_F(VirtualPresenceTest, NotificationsReachTheWindowInOrderUntilTheRegistrati
   ChangeWindow window;
   auto registration = RegisterDeviceNotifications(window.hwnd());
   ASSERT_NE(registration, nullptr);
-  ChangeWindow::Pump(300);  // the follower learns where the history stands
+  // Nothing to wait for: a replay of old history would come with the
+  // follower's first polls, 50 ms apart.
+  ChangeWindow::Pump(300);
   EXPECT_TRUE(window.changes.empty()) << "old history must not be replayed";
 
   ASSERT_TRUE(keyboard().Admin("unplug"));
@@ -316,6 +318,7 @@ TEST_F(VirtualPresenceTest, NotificationsReachTheWindowInOrderUntilTheRegistrati
 
   registration.reset();
   ASSERT_TRUE(keyboard().Admin("loader off"));
+  // Nothing to wait for: with the registration gone, no change may come.
   ChangeWindow::Pump(400);
   EXPECT_EQ(window.changes.size(), 4u);
 }

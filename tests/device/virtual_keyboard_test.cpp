@@ -4,6 +4,7 @@
 // HID interface's delay after a plug, and the state it keeps across restarts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include "device/device_channel.h"
@@ -293,12 +294,16 @@ TEST_F(VirtualKeyboardTest, AfterAPlugTheHidInterfaceOpensOnlyAfterItsDelay) {
   ASSERT_TRUE(keyboard().Admin("hid-delay 400"));
   ASSERT_TRUE(keyboard().Admin("hid-open")) << "no plug yet: no delay";
   ASSERT_TRUE(keyboard().Admin("unplug"));
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point beforePlug = Clock::now();
   ASSERT_TRUE(keyboard().Admin("plug"));
   std::string reply;
   EXPECT_FALSE(keyboard().Admin("hid-open", &reply));
   EXPECT_EQ(reply, "HID interface still opening after the plug");
-  Sleep(450);
-  EXPECT_TRUE(keyboard().Admin("hid-open"));
+  bool opened = false;
+  while (!(opened = keyboard().Admin("hid-open")) && Clock::now() - beforePlug < std::chrono::seconds(10)) Sleep(20);
+  EXPECT_TRUE(opened);
+  EXPECT_GE(Clock::now() - beforePlug, std::chrono::milliseconds(400)) << "opened before its delay";
   EXPECT_FALSE(keyboard().Admin("hid-delay x"));
 }
 

@@ -161,6 +161,8 @@ TEST_F(ProfileStoreTest, AFileReadByAnotherProgramIsReplacedOnceItIsLetGo) {
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   std::thread letGo([reader] {
+    // The reader's moment is the case itself: the export meets the file held
+    // and must try again until it is let go.
     Sleep(300);
     CloseHandle(reader);
   });

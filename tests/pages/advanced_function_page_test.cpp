@@ -24,7 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ClickAt;
-using test::Pump;
+using test::PumpUntil;
+using test::PumpUntilIdle;
 
 // Client points of each row's option, path field and open button.
 constexpr POINT kOption[4] = {{29, 45}, {29, 71}, {29, 96}, {29, 122}};
@@ -129,7 +130,8 @@ class AdvancedPageTest : public testing::Test {
     ASSERT_TRUE(page_->CreateModeless(host_));
     ShowWindow(page_->hwnd(), SW_SHOW);
     SetForegroundWindow(host_);
-    Pump(100);
+    PumpUntil([this] { return GetForegroundWindow() == host_; });
+    PumpUntilIdle();
   }
   void TearDown() override {
     page_.reset();
@@ -152,7 +154,10 @@ class AdvancedPageTest : public testing::Test {
         press[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
         SendInput(2, press, sizeof(INPUT));
       }
-      Pump(300);
+      // The second press opens the dialog, whose own loop runs inside that
+      // press's handling and ends when the dialog is answered.
+      PumpUntil([] { return visit.seen && !OpenFileDialog(); }, 15000);
+      PumpUntilIdle();
     } else {
       ClickAt(page_->hwnd(), at);
     }

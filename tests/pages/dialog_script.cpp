@@ -13,7 +13,8 @@ void CALLBACK RunIfShown(HWND, UINT, UINT_PTR timer, DWORD) {
   if (!window || !IsWindowVisible(window)) return;  // not up yet: the timer fires again
   KillTimer(nullptr, timer);
   SetForegroundWindow(window);
-  Pump(200);
+  PumpUntil([window] { return GetForegroundWindow() == window; });
+  PumpUntilIdle();
   auto steps = std::move(pendingSteps);
   steps(window);
 }

@@ -22,8 +22,8 @@ namespace q730x {
 namespace {
 
 using test::ClickAt;
-using test::Pump;
 using test::PumpUntil;
+using test::PumpUntilIdle;
 using test::TapKey;
 using Button = CSettingDlg::Button;
 
@@ -154,7 +154,7 @@ TEST_F(KeySettingTest, EnterAndEscapeAreCapturedAndNeverEndTheDialog) {
               EXPECT_TRUE(Capture(VK_ESCAPE));
               EXPECT_TRUE(Capture(VK_RETURN));
               TapKey(VK_SPACE);
-              Pump(200);
+              PumpUntilIdle();
               EXPECT_TRUE(IsWindowVisible(hwnd()));
               EXPECT_EQ(dialog_.comboPage()->capturedKey(), UINT(VK_SPACE));
               EXPECT_TRUE(Capture(VK_RETURN));
@@ -169,7 +169,7 @@ TEST_F(KeySettingTest, EnterAndEscapeDoNotEndItOnAnotherPageEither) {
               Click(kTab4);
               TapKey(VK_RETURN);
               TapKey(VK_ESCAPE);
-              Pump(200);
+              PumpUntilIdle();
               EXPECT_TRUE(IsWindowVisible(hwnd()));
               Click(kClose);
             }),
@@ -192,7 +192,7 @@ TEST_F(KeySettingTest, AKeyPressedWhileDisabledReachesTheHiddenPage) {
               EXPECT_TRUE(dialog_.button(Button::Tab1).checked());
               EXPECT_EQ(dialog_.currentPage(), CSettingDlg::kComboQuiet);
               TapKey('B');
-              Pump(300);
+              PumpUntilIdle();
               EXPECT_EQ(dialog_.comboPage()->capturedKey(), UINT('A'));
               // Tab 1 switches capture on again.
               Click(kTab1);
@@ -213,7 +213,7 @@ TEST_F(KeySettingTest, AnotherPageAndBackKeepsTheCombination) {
               EXPECT_FALSE(Shown(dialog_.comboPage()));
               EXPECT_EQ(dialog_.currentPage(), CSettingDlg::kAdvanced);
               TapKey('X');  // capture is off on the advanced page
-              Pump(300);
+              PumpUntilIdle();
               Click(kTab1);
               EXPECT_TRUE(Shown(dialog_.comboPage()));
               EXPECT_EQ(dialog_.comboPage()->capturedKey(), UINT(VK_F4));
@@ -235,7 +235,7 @@ TEST_F(KeySettingTest, ACloseRequestFromOutsideCancelsAndStopsCapture) {
   ReportCounter reports;
   KeyTap.SetParentWindow(reports.get());
   TapKey('A');
-  Pump(300);
+  PumpUntilIdle();
   EXPECT_EQ(reports.count, 0);
 }
 

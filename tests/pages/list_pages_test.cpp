@@ -74,7 +74,7 @@ class ListPagesTest : public test::StoreTest {
   // Clicks an entry of a list with the real pointer, where the list shows it.
   void ClickEntry(CListBoxEx& list, int index) {
     SendMessageW(list.hwnd(), LB_SETTOPINDEX, index, 0);
-    test::Pump(100);
+    test::PumpUntilIdle();
     RECT r{};
     SendMessageW(list.hwnd(), LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
     test::ClickAt(list.hwnd(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2});

@@ -2,8 +2,11 @@
 // writes PNGs of the expected size and content, and the utility starts the
 // copy next to the program, never one planted in the current folder or on PATH.
 #include <windows.h>
+#include <exdisp.h>
 #include <objidl.h>
 #include <gdiplus.h>
+#include <shlobj.h>
+#include <wrl/client.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include "model/program_folder.h"
 #include "model/admin_overrides.h"
 #include "override_switches.h"
+#include "utility_process.h"
 #include "skin/gdi_handles.h"
 
 namespace q730x {
@@ -69,6 +73,33 @@ std::vector<std::wstring> FilesIn(const std::wstring& folder, const wchar_t* pat
   while (FindNextFileW(search, &found));
   FindClose(search);
   return names;
+}
+
+// True when the screen shows `colour` at every one of the points.
+bool ScreenShows(COLORREF colour, const std::vector<POINT>& points) {
+  HDC screen = GetDC(nullptr);
+  bool all = screen != nullptr;
+  for (const POINT& p : points) all = all && GetPixel(screen, p.x, p.y) == colour;
+  if (screen) ReleaseDC(nullptr, screen);
+  return all;
+}
+
+// True once the desktop's shell has its desktop window among the shell
+// windows: the capture key's launch goes through it, and the shell of a
+// session just started answers only a while after its taskbar shows.
+bool DesktopShellAnswers() {
+  Microsoft::WRL::ComPtr<IShellWindows> windows;
+  if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_PPV_ARGS(&windows))))
+    return false;
+  VARIANT location, root;
+  VariantInit(&location);
+  VariantInit(&root);
+  location.vt = VT_I4;
+  location.lVal = CSIDL_DESKTOP;
+  long window = 0;
+  Microsoft::WRL::ComPtr<IDispatch> desktop;
+  return windows->FindWindowSW(&location, &root, SWC_DESKTOP, &window, SWFO_NEEDDISPATCH, &desktop) == S_OK &&
+         desktop;
 }
 
 void EmptyFolder(const std::wstring& folder) {
@@ -132,13 +163,17 @@ class ScreenClipCapture : public ::testing::Test {
     ASSERT_NE(window_, nullptr);
     SetForegroundWindow(window_);
     UpdateWindow(window_);
-    // Let the window reach the screen before anything copies it.
-    const DWORD until = GetTickCount() + 300;
-    while (static_cast<int>(until - GetTickCount()) > 0) {
+    // The screen shows the window (its corners and middle) before anything
+    // copies it.
+    const std::vector<POINT> shown = {{200, 150}, {599, 150}, {400, 300}, {200, 449}, {599, 449}};
+    const DWORD until = GetTickCount() + kWaitMs;
+    while (!(ScreenShows(kWindowColour, shown) && GetForegroundWindow() == window_) &&
+           static_cast<int>(until - GetTickCount()) > 0) {
       MSG msg;
       while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
       Sleep(10);
     }
+    ASSERT_TRUE(ScreenShows(kWindowColour, shown));
     ASSERT_EQ(GetForegroundWindow(), window_);
   }
   void TearDown() override { DestroyWindow(window_); }
@@ -258,15 +293,25 @@ TEST_F(PlantedScreenClip, ABareNameWouldFindThePlantedOne) {
 }
 
 TEST_F(PlantedScreenClip, TheCaptureKeyRunsTheToolNextToTheProgram) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  const DWORD shellUntil = GetTickCount() + kWaitMs;
+  bool answers = false;
+  while (!(answers = DesktopShellAnswers()) && static_cast<int>(shellUntil - GetTickCount()) > 0) Sleep(50);
+  CoUninitialize();
+  ASSERT_TRUE(answers) << "the desktop's shell never answered";
   ASSERT_TRUE(RunKeyEvent(0xC305, nullptr, SystemActionPlatform()));
+  // Until the tool has written a capture and ended, or the decoy ran. The
+  // tool makes its file empty first and fills it in later, so only its end
+  // says the file is whole.
+  const auto written = [] {
+    return !FilesIn(captures_, L"*.png").empty() && !test::ProcessRunning(L"ScreenClip.exe");
+  };
   const DWORD until = GetTickCount() + kWaitMs;
-  while (FilesIn(captures_, L"*.png").empty() && !DecoyRan() &&
-         static_cast<int>(until - GetTickCount()) > 0) {
+  while (!written() && !DecoyRan() && static_cast<int>(until - GetTickCount()) > 0) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     Sleep(20);
   }
-  Sleep(300);  // the tool may still be writing its file
   EXPECT_FALSE(DecoyRan());
   const Picture picture = OnlyCapture({});
   ASSERT_TRUE(picture.loaded);

@@ -16,7 +16,7 @@ namespace q730x {
 namespace {
 
 using test::MovePointerTo;
-using test::Pump;
+using test::PumpUntilIdle;
 using test::WindowPixel;
 
 // The report rate dialog's pictures with four of its buttons.
@@ -120,12 +120,12 @@ TEST_F(BitmapButtonTest, PressedLookWhileTheButtonIsHeldThenACommand) {
 TEST_F(BitmapButtonTest, CheckedCheckButtonShowsPressedAndIgnoresHover) {
   HWND button = host_.check.hwnd();
   host_.check.SetChecked(true);
-  Pump(100);
+  PumpUntilIdle();
   EXPECT_EQ(WindowPixel(button, {5, 9}), PictureAt(host_.PressedPicture(), {210, 86}));
   MovePointerTo(button, {5, 9});
   EXPECT_EQ(WindowPixel(button, {5, 9}), PictureAt(host_.PressedPicture(), {210, 86}));
   host_.check.SetChecked(false);
-  Pump(100);
+  PumpUntilIdle();
   EXPECT_EQ(WindowPixel(button, {5, 9}), PictureAt(host_.NormalPicture(), {210, 86}));
 }
 

@@ -14,7 +14,7 @@
 namespace q730x {
 namespace {
 
-using test::Pump;
+using test::PumpUntilIdle;
 using test::WindowPixel;
 
 // What a timer saw of the open message box, and what it did to it.
@@ -154,7 +154,7 @@ TEST_F(BoxesTest, NoticeBoxIsTitledAndCentredOnItsParentOnTop) {
   CMsgNotice notice;
   notice.SetText(L"Please wait");
   ASSERT_TRUE(notice.CreateModeless(parent.hwnd()));
-  Pump(100);
+  PumpUntilIdle();
   wchar_t title[32];
   GetWindowTextW(notice.hwnd(), title, 32);
   EXPECT_STREQ(title, L"Notice Box");
@@ -183,7 +183,7 @@ class ProgressBoxTest : public BoxesTest {
   }
   void Post(int position) {
     PostMessageW(box_.hwnd(), kProgressMessage, WPARAM(INT_PTR(position)), 0);
-    Pump(150);
+    PumpUntilIdle();
   }
   static COLORREF ImagePixel(Gdiplus::Bitmap& image, int x, int y) {
     Gdiplus::Color c;
@@ -269,7 +269,7 @@ TEST_F(ProgressBoxTest, TextGoesToItsRectangleOrElseToItsDefaultPlace) {
   ASSERT_TRUE(plain.CreateModeless(nullptr));
   ShowWindow(box_.hwnd(), SW_HIDE);
   SetWindowPos(plain.hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  Pump(150);
+  PumpUntilIdle();
   EXPECT_GT(TextPixels(plain.hwnd(), defaultPlace), 5);
   EXPECT_EQ(TextPixels(plain.hwnd(), setPlace), 0);
 }

@@ -15,7 +15,7 @@ namespace q730x {
 namespace {
 
 using test::MovePointerTo;
-using test::Pump;
+using test::PumpUntilIdle;
 using test::WindowPixel;
 
 // The first profile tab of the keyboard page, in page coordinates.
@@ -78,16 +78,16 @@ TEST_F(IrregularButtonTest, WindowIsTheRegionsBoxWithItsCentre) {
 TEST_F(IrregularButtonTest, PressNotifiesAtOnceReleaseNotAndADoubleClickTwice) {
   MovePointerTo(host_.tab.hwnd(), InTab({150, 360}));
   test::LeftButton(true);
-  Pump(100);
+  PumpUntilIdle();
   EXPECT_EQ(host_.commands.size(), 1u);
   test::LeftButton(false);
-  Pump(100);
+  PumpUntilIdle();
   EXPECT_EQ(host_.commands.size(), 1u);
   test::LeftButton(true);
   test::LeftButton(false);
   test::LeftButton(true);
   test::LeftButton(false);
-  Pump(150);
+  PumpUntilIdle();
   EXPECT_EQ(host_.commands.size(), 3u);
 }
 
@@ -96,7 +96,7 @@ TEST_F(IrregularButtonTest, ACornerOutsideTheShapeReachesNeitherPressNorHover) {
   EXPECT_FALSE(host_.tab.hover());
   test::LeftButton(true);
   test::LeftButton(false);
-  Pump(100);
+  PumpUntilIdle();
   EXPECT_TRUE(host_.commands.empty());
 }
 
@@ -110,7 +110,7 @@ TEST_F(IrregularButtonTest, HoverStaysWhileTheButtonIsHeldAndIsUpdatedOnRelease)
   EXPECT_TRUE(host_.tab.pressed());
   EXPECT_TRUE(host_.tab.hover());
   test::LeftButton(false);
-  Pump(100);
+  PumpUntilIdle();
   EXPECT_FALSE(host_.tab.pressed());
   EXPECT_FALSE(host_.tab.hover());
   EXPECT_EQ(WindowPixel(host_.tab.hwnd(), InTab({200, 366})),

@@ -22,7 +22,7 @@ namespace q730x {
 namespace {
 
 using test::MovePointerTo;
-using test::Pump;
+using test::PumpUntilIdle;
 using test::WindowPixel;
 
 constexpr COLORREF kBack = RGB(15, 15, 15);
@@ -99,7 +99,7 @@ class ListTest : public testing::Test {
   HWND listWindow() { return host_.list.hwnd(); }
   void AddFive() {
     for (int i = 0; i < 5; ++i) list().AddEntry(100 + i, L"Entry " + std::to_wstring(i));
-    Pump(100);
+    PumpUntilIdle();
   }
   void ClickEntry(int index) {
     MovePointerTo(listWindow(), InEntry(index));
@@ -207,14 +207,14 @@ TEST_F(ListPointerTest, HoverFollowsThePointerAndEndsWhenItLeaves) {
   MovePointerTo(listWindow(), InEntry(0));
   EXPECT_EQ(list().hoverIndex(), 0);
   MovePointerTo(host_.hwnd(), {300, 220});
-  EXPECT_TRUE(test::PumpUntil([&] { return list().hoverIndex() == -1; }, 1500));
+  EXPECT_TRUE(test::PumpUntil([&] { return list().hoverIndex() == -1; }));
 }
 
 TEST_F(ListPointerTest, AClickReportsTheListAndTheEntryUnderThePointer) {
   AddFive();
   host_.selections.clear();
   ClickEntry(2);
-  Pump(100);
+  PumpUntilIdle();
   ASSERT_EQ(host_.selections.size(), 1u);
   EXPECT_EQ(host_.selections[0], (Report{kListId, 2}));
   EXPECT_EQ(list().selection(), 2);
@@ -231,7 +231,7 @@ TEST_F(ListPointerTest, ReportsGoToTheTargetWhileOneIsSet) {
   ClickEntry(4);
   list().SetNotifyTarget(nullptr);
   ClickEntry(1);
-  Pump(100);
+  PumpUntilIdle();
   EXPECT_EQ(targetSelections, (std::vector<Report>{{kListId, 4}}));
   EXPECT_EQ(host_.selections, (std::vector<Report>{{kListId, 1}}));
 }
@@ -264,7 +264,7 @@ int FirstMarkedColumn(HWND list, int index, COLORREF fill) {
 TEST_F(ListColoursTest, SelectedEntryUsesTheSelectionColours) {
   AddFive();
   SendMessageW(listWindow(), LB_SETCURSEL, 1, 0);
-  Pump(100);
+  PumpUntilIdle();
   EXPECT_EQ(WindowPixel(listWindow(), InEntry(1)), kSelectedBack);
   EXPECT_EQ(WindowPixel(listWindow(), InEntry(2)), kBack);
   EXPECT_EQ(WindowPixel(listWindow(), InEntry(4)), kBack);
@@ -277,13 +277,13 @@ TEST_F(ListColoursTest, SelectedEntryUsesTheSelectionColours) {
 TEST_F(ListColoursTest, DisabledListShowsTheInactiveBorderColour) {
   AddFive();
   EnableWindow(listWindow(), FALSE);
-  Pump(100);
+  PumpUntilIdle();
   const COLORREF grey = GetSysColor(COLOR_INACTIVEBORDER);
   EXPECT_EQ(WindowPixel(listWindow(), {100, 150}), grey);
   EXPECT_EQ(WindowPixel(listWindow(), InEntry(2)), grey);
   EXPECT_GT(CountColour(listWindow(), 2, GetSysColor(COLOR_BTNSHADOW)), 10);
   EnableWindow(listWindow(), TRUE);
-  Pump(100);
+  PumpUntilIdle();
   EXPECT_EQ(WindowPixel(listWindow(), InEntry(2)), kBack);
 }
 
@@ -296,7 +296,7 @@ TEST_F(ListIconsTest, KindsTwoToFourShowTheirIconFiles) {
   list().AddEntry(0x41, L"press", 3);
   list().AddEntry(500, L"pause", 4);
   list().AddEntry(0x41, L"release", 2);  // selected
-  Pump(100);
+  PumpUntilIdle();
   const POINT icon{13, 9};  // the middle of the 16 x 16 box at left + 5, top + 1
   EXPECT_EQ(WindowPixel(listWindow(), {icon.x, icon.y}), IconFolder::kUpNormal);
   EXPECT_EQ(WindowPixel(listWindow(), {icon.x, 20 + icon.y}), IconFolder::kDownNormal);
@@ -306,7 +306,7 @@ TEST_F(ListIconsTest, KindsTwoToFourShowTheirIconFiles) {
   EXPECT_EQ(WindowPixel(listWindow(), {20, 16}), IconFolder::kUpNormal);
   EXPECT_EQ(WindowPixel(listWindow(), {21, 9}), kBack);
   SendMessageW(listWindow(), LB_SETCURSEL, 1, 0);
-  Pump(100);
+  PumpUntilIdle();
   EXPECT_EQ(WindowPixel(listWindow(), {icon.x, 20 + icon.y}), IconFolder::kDownSelect);
   EXPECT_EQ(WindowPixel(listWindow(), {icon.x, 60 + icon.y}), IconFolder::kUpNormal);
 }
@@ -315,7 +315,7 @@ TEST_F(ListIconsTest, TextStartsAfterTheIconSpaceExceptForKindZero) {
   list().AddEntry(1, L"Wide", 0);
   list().AddEntry(1, L"Wide", 1);
   list().AddEntry(1, L"Wide", 0);  // selected, so the first two show plain
-  Pump(100);
+  PumpUntilIdle();
   const int plain = FirstMarkedColumn(listWindow(), 0, kBack);
   EXPECT_GE(plain, 5);
   EXPECT_LT(plain, 9);
@@ -328,7 +328,7 @@ TEST_F(ListIconsTest, AMissingIconDrawsNoneAndKeepsTheTextInPlace) {
   DeleteFileW(icons_.Path(L"delay_normal.png").c_str());
   list().AddEntry(500, L"Wait", 4);
   list().AddEntry(1, L"other");
-  Pump(100);
+  PumpUntilIdle();
   const int first = FirstMarkedColumn(listWindow(), 0, kBack);
   EXPECT_GE(first, 26);
   EXPECT_LT(first, 30);
@@ -337,7 +337,7 @@ TEST_F(ListIconsTest, AMissingIconDrawsNoneAndKeepsTheTextInPlace) {
 TEST_F(ListIconsTest, IconsAreReadAgainOnEveryDraw) {
   list().AddEntry(500, L"pause", 4);
   list().AddEntry(1, L"other");
-  Pump(100);
+  PumpUntilIdle();
   ASSERT_EQ(WindowPixel(listWindow(), {13, 9}), IconFolder::kDelayNormal);
   test::WriteBmpFile(icons_.Path(L"delay_normal.png"), 16, 16,
                      [](int, int) { return RGB(90, 60, 30); });
@@ -349,7 +349,7 @@ TEST_F(ListIconsTest, IconSizeScalesTheIconAndMovesTheText) {
   list().SetIconSize(8, 8);
   list().AddEntry(0x41, L"Wide", 3);
   list().AddEntry(1, L"other");
-  Pump(100);
+  PumpUntilIdle();
   EXPECT_EQ(WindowPixel(listWindow(), {5, 1}), IconFolder::kDownNormal);
   EXPECT_EQ(WindowPixel(listWindow(), {12, 8}), IconFolder::kDownNormal);
   EXPECT_EQ(WindowPixel(listWindow(), {14, 9}), kBack);
@@ -422,7 +422,7 @@ TEST_F(ListEditorTest, EnterCommitsTheTypedTextKeepingTheData) {
   ASSERT_TRUE(list().editor());
   Type("STEP");
   test::PressKey(VK_RETURN);
-  Pump(100);
+  PumpUntilIdle();
   EXPECT_EQ(list().text(1), L"step");
   EXPECT_EQ(list().data(1), 101u);
   EXPECT_EQ(list().count(), 5);
@@ -439,7 +439,7 @@ TEST_F(ListEditorTest, EscapeCancelsAndKeepsTheText) {
   ASSERT_TRUE(list().editor());
   Type("XY");
   test::PressKey(VK_ESCAPE);
-  Pump(100);
+  PumpUntilIdle();
   EXPECT_EQ(list().text(3), L"Entry 3");
   EXPECT_EQ(list().selection(), 3);
   EXPECT_EQ(list().editor(), nullptr);
@@ -454,7 +454,7 @@ TEST_F(ListEditorTest, LosingTheFocusCommitsOnce) {
   host_.edits.clear();
   Type("AB");
   SetFocus(host_.other.hwnd());
-  Pump(100);
+  PumpUntilIdle();
   EXPECT_EQ(list().text(5), L"ab");
   EXPECT_EQ(list().data(5), 77u);
   EXPECT_EQ(list().editor(), nullptr);
@@ -517,7 +517,7 @@ TEST_F(ListEditorTest, AddingToTheEditedListClosesTheEditorUnchanged) {
   host_.edits.clear();
   Type("Q");
   list().AddEntry(2, L"second");
-  Pump(100);
+  PumpUntilIdle();
   EXPECT_EQ(list().editor(), nullptr);
   EXPECT_EQ(list().text(0), L"first");
   EXPECT_TRUE(host_.edits.empty());
@@ -528,7 +528,7 @@ TEST_F(ListEditorTest, DestroyingTheListWhileEditingCommitsNothing) {
   ASSERT_TRUE(list().editor());
   host_.edits.clear();
   list().Destroy();
-  Pump(100);
+  PumpUntilIdle();
   EXPECT_EQ(CListBoxEx::EditingList(), nullptr);
   EXPECT_TRUE(host_.edits.empty());
 }
@@ -590,7 +590,7 @@ TEST_F(ListInFrameTest, ReportsStillReachTheDialogThatMadeTheList) {
   AddFive();
   host_.selections.clear();
   ClickEntry(2);
-  Pump(100);
+  PumpUntilIdle();
   EXPECT_EQ(host_.selections, (std::vector<Report>{{kListId, 2}}));
 }
 

@@ -41,7 +41,8 @@ bool ScrollHost::Create(int x, int y, int w, int h) {
                                 nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window || !Attach(window)) return false;
   SetForegroundWindow(window);
-  Pump(100);
+  PumpUntil([window] { return GetForegroundWindow() == window; });
+  PumpUntilIdle();
   return true;
 }
 

@@ -97,7 +97,7 @@ TEST_F(SkinFilesTest, ShapedWindowShowsItsPictureAndLosesItsCorners) {
   {
     ShapedWindow window(file);
     ASSERT_TRUE(window.CreateModeless(nullptr));
-    test::Pump(300);
+    test::PumpUntilIdle();
     // Inside: the picture's own colour, which is not cut.
     EXPECT_EQ(test::WindowPixel(window.hwnd(), {50, 40}), kAlmostKey);
     EXPECT_EQ(test::WindowPixel(window.hwnd(), {6, 0}), kAlmostKey);

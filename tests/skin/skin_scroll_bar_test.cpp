@@ -17,6 +17,8 @@ namespace {
 using test::LeftButton;
 using test::MovePointerTo;
 using test::Pump;
+using test::PumpUntil;
+using test::PumpUntilIdle;
 using test::SkinCell;
 using test::WindowPixel;
 
@@ -40,7 +42,7 @@ class SkinScrollBarTest : public testing::Test {
     if (!bar->Create(host_.hwnd(), rect, vertical, 7)) return nullptr;
     bar->SetSkin(skin_.get(), 18);
     SetState(bar->hwnd(), 0, 99, 10, position);
-    Pump(50);
+    PumpUntilIdle();
     return bar;
   }
   static void SetState(HWND bar, int minimum, int maximum, UINT page, int position) {
@@ -149,7 +151,7 @@ TEST_F(SkinScrollBarTest, ArrowsAndThumbLightUpUnderThePointer) {
   MovePointerTo(bar_->hwnd(), {9, 90});
   EXPECT_EQ(At(90), SkinCell(1, 1));
   MovePointerTo(host_.hwnd(), {250, 250});
-  EXPECT_TRUE(test::PumpUntil([&] { return bar_->hoverSegment() == kSegmentNone; }, 1000));
+  EXPECT_TRUE(PumpUntil([&] { return bar_->hoverSegment() == kSegmentNone; }));
   EXPECT_EQ(At(90), SkinCell(1, 0));
 }
 
@@ -177,29 +179,26 @@ TEST_F(SkinScrollBarTest, PressedArrowSendsAtOnceAndLooksPressedWhileThePointerI
 TEST_F(SkinScrollBarTest, HeldArrowRepeatsAfterHalfASecondThenEveryTenthOfASecond) {
   Follow(0);
   MovePointerTo(bar_->hwnd(), {9, 90});
-  const DWORD start = GetTickCount();
   LeftButton(true);
-  Pump(250);
-  EXPECT_EQ(host_.Count(SB_LINEDOWN), 1);
-  while (GetTickCount() - start < 1100) Pump(20);
+  ASSERT_TRUE(PumpUntil([&] { return host_.scrolls.size() >= 5; }, 10000));
   LeftButton(false);
   const auto sent = host_.scrolls;
-  ASSERT_GE(sent.size(), 4u);
-  EXPECT_LE(sent.size(), 8u);
   EXPECT_GE(sent[1].tick - sent[0].tick, 470u);
   for (size_t i = 2; i < sent.size(); ++i) {
     EXPECT_GE(sent[i].tick - sent[i - 1].tick, 80u);
     EXPECT_LT(sent[i].tick - sent[i - 1].tick, 400u);
   }
-  Pump(400);
-  EXPECT_EQ(host_.scrolls.size(), sent.size());  // nothing after the release
+  // Nothing to wait for: no repeat may come after the release.
+  Pump(4 * CSkinScrollBar::kRepeatInterval);
+  EXPECT_EQ(host_.scrolls.size(), sent.size());
 }
 
 TEST_F(SkinScrollBarTest, HeldArrowStopsAtTheEnd) {
   Follow(89);  // one line before the last position, 90
   MovePointerTo(bar_->hwnd(), {9, 90});
   LeftButton(true);
-  Pump(900);
+  // The first repeat, half a second later, finds nothing left to scroll.
+  ASSERT_TRUE(PumpUntil([&] { return bar_->autoRepeat(); }, 10000));
   LeftButton(false);
   EXPECT_EQ(host_.Count(SB_LINEDOWN), 1);
   EXPECT_EQ(host_.position, 90);
@@ -208,7 +207,7 @@ TEST_F(SkinScrollBarTest, HeldArrowStopsAtTheEnd) {
   Follow(0);
   MovePointerTo(bar_->hwnd(), {9, 5});
   LeftButton(true);
-  Pump(900);
+  ASSERT_TRUE(PumpUntil([&] { return bar_->autoRepeat(); }, 10000));
   LeftButton(false);
   EXPECT_EQ(host_.Count(SB_LINEUP), 1);  // sent once, then nothing to repeat
 }
@@ -218,7 +217,9 @@ TEST_F(SkinScrollBarTest, HeldPageAreaStopsWhenTheThumbReachesThePointer) {
   Follow(0);
   MovePointerTo(bar_->hwnd(), {9, 150});
   LeftButton(true);
-  Pump(2000);
+  ASSERT_TRUE(PumpUntil([&] { return host_.position >= 80; }, 10000));
+  // Nothing to wait for: the repeats that follow must send no more pages.
+  Pump(3 * CSkinScrollBar::kRepeatInterval);
   LeftButton(false);
   // 10, 20, ... 80: at 80 the thumb covers 149..164, under the pointer.
   EXPECT_EQ(host_.Count(SB_PAGEDOWN), 8);
@@ -265,7 +266,7 @@ TEST_F(SkinScrollBarTest, DragBeyondTheBarStopsAtTheLastPosition) {
 
 TEST_F(SkinScrollBarTest, DoubleClicksAreSwallowed) {
   SendMessageW(bar_->hwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(9, 90));
-  Pump(100);
+  PumpUntilIdle();
   EXPECT_TRUE(host_.scrolls.empty());
   EXPECT_EQ(bar_->pressedSegment(), kSegmentNone);
 }
@@ -273,11 +274,11 @@ TEST_F(SkinScrollBarTest, DoubleClicksAreSwallowed) {
 TEST_F(SkinScrollBarTest, DisabledBarShowsNoThumb) {
   SetState(bar_->hwnd(), 0, 99, 10, 45);
   EnableWindow(bar_->hwnd(), FALSE);
-  Pump(50);
+  PumpUntilIdle();
   EXPECT_EQ(At(47), SkinCell(3, 0));
   EXPECT_EQ(At(5), SkinCell(0, 0));
   EnableWindow(bar_->hwnd(), TRUE);
-  Pump(50);
+  PumpUntilIdle();
   EXPECT_EQ(At(47), SkinCell(2, 0, 200));
 }
 
@@ -288,8 +289,9 @@ TEST_F(SkinScrollBarTest, PressEndsWhenAnotherWindowTakesThePointer) {
   ASSERT_EQ(bar_->pressedSegment(), kSegmentLineDown);
   SetCapture(host_.hwnd());
   EXPECT_EQ(bar_->pressedSegment(), kSegmentNone);
-  Pump(900);
-  EXPECT_EQ(host_.Count(SB_LINEDOWN), 1);  // no repeat with nobody holding the arrow
+  // Nothing to wait for: no repeat may come with nobody holding the arrow.
+  Pump(CSkinScrollBar::kFirstRepeatDelay + 2 * CSkinScrollBar::kRepeatInterval);
+  EXPECT_EQ(host_.Count(SB_LINEDOWN), 1);
   ReleaseCapture();
 }
 

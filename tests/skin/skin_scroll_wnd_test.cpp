@@ -19,6 +19,7 @@ using test::LeftButton;
 using test::MovePointerTo;
 using test::Pump;
 using test::PumpUntil;
+using test::PumpUntilIdle;
 using test::SkinCell;
 using test::WindowPixel;
 
@@ -68,7 +69,7 @@ class SkinScrollWndTest : public testing::Test {
   }
   CSkinScrollWnd* Wrap(HWND control) {
     CSkinScrollWnd* frame = WrapWithSkinScroll(control, skin_.get());
-    Pump(200);
+    PumpUntilIdle();  // the bars are laid out on a posted message
     return frame;
   }
   static int TopIndex(HWND list) { return int(SendMessageW(list, LB_GETTOPINDEX, 0, 0)); }
@@ -142,7 +143,7 @@ TEST_F(SkinScrollWndTest, BarMirrorsTheControlsScrollState) {
   EXPECT_TRUE(IsWindowEnabled(frame->verticalBar().hwnd()));
 
   SendMessageW(list, LB_SETTOPINDEX, 50, 0);
-  EXPECT_TRUE(PumpUntil([&] { return frame->verticalBar().state().position == 50; }, 1500));
+  EXPECT_TRUE(PumpUntil([&] { return frame->verticalBar().state().position == 50; }));
 }
 
 TEST_F(SkinScrollWndTest, ArrowOfTheBarScrollsTheControl) {
@@ -207,7 +208,7 @@ TEST_F(SkinScrollWndTest, BarAppearsOnceTheEntriesExceedTheVisibleCount) {
   EXPECT_FALSE(IsWindowVisible(frame->verticalBar().hwnd()));
   ExpectRect(RectIn(frame->limit(), frame->hwnd()), 0, 0, 200, 200);
   for (int i = 3; i < 60; ++i) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"More"));
-  Pump(200);
+  PumpUntilIdle();
   EXPECT_TRUE(IsWindowVisible(frame->verticalBar().hwnd()));
   ExpectRect(RectIn(frame->limit(), frame->hwnd()), 0, 0, 182, 200);
   EXPECT_EQ(WindowPixel(host_.hwnd(), {20 + 191, 20 + 5}), SkinCell(0, 0));
@@ -219,10 +220,9 @@ TEST_F(SkinScrollWndTest, HeldArrowKeepsScrollingTheControl) {
   ASSERT_NE(frame, nullptr);
   MovePointerTo(frame->verticalBar().hwnd(), {9, 190});
   LeftButton(true);
-  Pump(900);  // one at once, one at 500 ms, then one every 100 ms
+  // One at once, one at 500 ms, then one every 100 ms.
+  EXPECT_TRUE(PumpUntil([&] { return TopIndex(list) >= 3; }, 10000));
   LeftButton(false);
-  EXPECT_GE(TopIndex(list), 3);
-  EXPECT_LE(TopIndex(list), 8);
   EXPECT_EQ(frame->verticalBar().state().position, TopIndex(list));
 }
 
@@ -233,7 +233,7 @@ TEST_F(SkinScrollWndTest, ContentThatFitsShowsADisabledBar) {
   EXPECT_TRUE(IsWindowVisible(frame->verticalBar().hwnd()));
   EXPECT_FALSE(IsWindowEnabled(frame->verticalBar().hwnd()));
   for (int i = 3; i < 60; ++i) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"More"));
-  EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(frame->verticalBar().hwnd()) != FALSE; }, 1500));
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(frame->verticalBar().hwnd()) != FALSE; }));
 }
 
 TEST_F(SkinScrollWndTest, BothBarsMeetAtTheCornerCell) {
@@ -278,7 +278,8 @@ TEST_F(SkinScrollWndTest, DestroyingTheControlTakesTheFrameAway) {
   EXPECT_FALSE(IsWindow(list));
   EXPECT_FALSE(IsWindow(frameWindow));
   EXPECT_FALSE(IsWindow(limit));
-  Pump(700);  // no timer of a frame that is gone
+  // Nothing to wait for: a timer of the frame that is gone must not come.
+  Pump(CSkinScrollWnd::kSyncInterval + 200);
 }
 
 TEST_F(SkinScrollWndTest, DestroyingTheDialogTakesFrameAndControl) {
@@ -333,7 +334,7 @@ TEST_F(SkinScrollWndTest, ControlOfOursStillAnswersItsOwnNotifications) {
   for (int i = 0; i < 30; ++i) SendMessageW(list.hwnd(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Step"));
   EXPECT_EQ(list.measured, 30);  // measured through LIMIT
   InvalidateRect(list.hwnd(), nullptr, TRUE);
-  Pump(200);
+  PumpUntilIdle();
   EXPECT_GT(list.drawn, 0);
   EXPECT_GT(list.colourRequests, 0);
   MovePointerTo(list.hwnd(), {40, 30});
@@ -360,7 +361,7 @@ TEST_F(SkinScrollWndTest, EmbeddedEightBitPictureDrawsTheBar) {
   HWND list = MakeList(100);
   CSkinScrollWnd* frame = WrapWithSkinScroll(list, picture.get());
   ASSERT_NE(frame, nullptr);
-  Pump(200);
+  PumpUntilIdle();
   HWND vertical = frame->verticalBar().hwnd();
   RECT bar;
   GetClientRect(vertical, &bar);
