@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
   SkinSet(skins / "advanced", "Advanced", 370, 169, DrawAdvancedPage);
   SkinSet(skins / "combo", "Combo", 370, 169, DrawComboPage);
   SkinSet(skins / "messagebox", "Message", 330, 172, DrawMessageBox);
+  SkinSet(skins / "messagebox", "Rights", 400, 200, DrawRightsBox);
   {
     Canvas c(400, 172);
     DrawNoticeBox(c);

@@ -18,6 +18,7 @@ void DrawAdvancedPage(const Canvas& c, Look look);    // 370 x 169
 void DrawComboPage(const Canvas& c, Look look);       // 370 x 169
 void DrawMessageBox(const Canvas& c, Look look);      // 330 x 172
 void DrawNoticeBox(const Canvas& c);                  // 400 x 172
+void DrawRightsBox(const Canvas& c, Look look);       // 400 x 200
 void DrawProgressBox(const Canvas& c, bool full);     // 357 x 100
 void DrawScrollParts(const Canvas& c);                // 163 x 54
 enum class ListIcon { Up, Down, Delay };

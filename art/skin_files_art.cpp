@@ -120,6 +120,16 @@ void DrawMessageBox(const Canvas& c, Look look) {
   DrawAccentButton(c, Box{241, 128, 305, 158}.Inset(1), look, 4);
 }
 
+// The box that tells that a change needs administrator rights: a longer
+// text, the restart choice and OK.
+void DrawRightsBox(const Canvas& c, Look look) {
+  DrawBoxFrame(c, 400, 200);
+  DrawCloseButton(c, {371, 0, 399, 25}, look);
+  DrawInfoBadge(c, 46, 92, 17);
+  DrawPushButton(c, Box{146, 158, 314, 188}.Inset(1), look, 4);
+  DrawAccentButton(c, Box{322, 158, 386, 188}.Inset(1), look, 4);
+}
+
 void DrawNoticeBox(const Canvas& c) {
   DrawBoxFrame(c, 400, 172);
   DrawInfoBadge(c, 48, 92, 17);

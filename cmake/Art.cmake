@@ -28,7 +28,7 @@ endforeach()
 
 set(Q730X_SKIN_FILES "")
 foreach(set advanced/Advanced base/Base macro/Macro combo/Combo setting/Setting
-            messagebox/Message)
+            messagebox/Message messagebox/Rights)
   foreach(look Normal Down Over)
     list(APPEND Q730X_SKIN_FILES ${set}_${look}.bmp)
   endforeach()

@@ -114,7 +114,10 @@ LangString RemoveSettings ${LANG_SIMPCHINESE} "是否同时删除您的配置文
 ; the installed utility with the highest rights that user has, in the user's
 ; own session (the group principal Users runs with the interactive token of
 ; whoever logs on), without a time limit (the default would end the utility
-; after three days), whatever the battery, once, at normal priority.
+; after three days), whatever the battery, at normal priority. The policy
+; applies to the task as a whole, not per user: a second user who logs on
+; while the first one's copy runs (fast user switching) gets his own copy
+; only with Parallel. The utility keeps to one copy per session itself.
 Function WriteLogonTask
   ${WordReplace} "$INSTDIR" "&" "&amp;" "+" $R1  ; the folder as XML text
   InitPluginsDir
@@ -137,7 +140,7 @@ Function WriteLogonTask
   FileWriteUTF16LE $R0 '    </Principal>$\r$\n'
   FileWriteUTF16LE $R0 '  </Principals>$\r$\n'
   FileWriteUTF16LE $R0 '  <Settings>$\r$\n'
-  FileWriteUTF16LE $R0 '    <MultipleInstancesPolicy>IgnoreNew</MultipleInstancesPolicy>$\r$\n'
+  FileWriteUTF16LE $R0 '    <MultipleInstancesPolicy>Parallel</MultipleInstancesPolicy>$\r$\n'
   FileWriteUTF16LE $R0 '    <DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>$\r$\n'
   FileWriteUTF16LE $R0 '    <StopIfGoingOnBatteries>false</StopIfGoingOnBatteries>$\r$\n'
   FileWriteUTF16LE $R0 '    <ExecutionTimeLimit>PT0S</ExecutionTimeLimit>$\r$\n'

@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include "app/app_messages.h"
+#include "app/elevated_restart.h"
 #include "app/main_window.h"
 #include "device/key_tap_binding.h"
 #include "markup/access_texts.h"
@@ -40,6 +41,9 @@ int RunApplication() {
   if (!ComputeProgramFolder()) return 0;
   LoadLanguage(ProgramFolder() + L"language.xml");
   LoadAccessTexts(ProgramFolder() + L"language.xml");
+  // Started to replace a copy without administrator rights: that copy ends
+  // first, and this one opens its window where the user left the other's.
+  const bool replacing = WaitForReplacedCopy();
 
   // Another copy runs: it shows its window, as after a double click on its
   // tray icon. It is found by our own window class, and by its title only
@@ -63,10 +67,12 @@ int RunApplication() {
 
   // The close sequence ends the process itself once nothing outside it is
   // left to stop; GDI+ is shut down first.
-  CKavexQ460KbConfigDlg mainWindow([&gdiplus] {
-    gdiplus.Shutdown();
-    ExitProcess(0);
-  });
+  CKavexQ460KbConfigDlg mainWindow(
+      [&gdiplus] {
+        gdiplus.Shutdown();
+        ExitProcess(0);
+      },
+      replacing);
   mainWindow.RunAsMainWindow();
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <wtsapi32.h>
 
 #include "app/app_messages.h"
+#include "app/elevated_restart.h"
 #include "app/exit_command.h"
 #include "app/message_filter.h"
 #include "app/tray_hint.h"
@@ -15,6 +16,7 @@
 #include "pages/burn_tool.h"
 #include "pages/message_box.h"
 #include "pages/program_links.h"
+#include "pages/rights_box.h"
 #include "skin/keyboard_focus.h"
 #include "skin/modal_scope.h"
 #include "skin/skin_files.h"
@@ -29,9 +31,10 @@ constexpr UINT_PTR kTrayRetryTimer = 21;  // beside kHidRetryTimer (20)
 }
 
 // The main window ends only through its close sequence: Enter and Escape do nothing.
-CKavexQ460KbConfigDlg::CKavexQ460KbConfigDlg(std::function<void()> endProcess)
+CKavexQ460KbConfigDlg::CKavexQ460KbConfigDlg(std::function<void()> endProcess, bool openAtStart)
     : SkinnedDialog(kMainWindowTemplate, kMainWindowSize, DialogKeys::NeverEnd),
-      endProcess_(std::move(endProcess)) {
+      endProcess_(std::move(endProcess)),
+      openAtStart_(openAtStart) {
   RegisterDialogClass(kMainWindowClass);
 }
 
@@ -88,6 +91,7 @@ bool CKavexQ460KbConfigDlg::OnInitDialog() {
   q730x::ReadFirmwareVersion();
   // A keyboard in its firmware loader goes straight to the burn tool.
   if (device.loaderPresent) PostMessageW(keyboardPage_->hwnd(), WM_START_BURN_TOOL, 0, 0);
+  if (openAtStart_) PostMessageW(hwnd(), WM_OPEN_MAIN, 0, 0);
   return true;
 }
 
@@ -108,6 +112,13 @@ bool CKavexQ460KbConfigDlg::StartKeyboardSession() {
     launchRefusalTold_ = true;
     tray_.ShowNotification(Language.str_title, Language.str_launch_refused);
   };
+  // A change the store refused for want of administrator rights: said once
+  // a run, with the choice to start again as administrator, after which
+  // this copy ends (everything it stored is stored; the rest was refused).
+  hooks.saveRefused = [] { TellAdministratorNeeded(); };
+  SetAdministratorRestart([this] {
+    if (StartCopyAsAdministrator(hwnd())) RunExitCommand(hwnd());
+  });
   hooks.linkedProfileInFront = [](int current) -> std::optional<int> {
     if (!AnyLinkEnabled()) return std::nullopt;
     return ProfileLinkedTo(ForegroundProgramName(), current);

@@ -29,8 +29,9 @@ class CKavexQ460KbConfigDlg : public SkinnedDialog, private PresenceActions {
  public:
   // `endProcess`, when given, ends the process once the close sequence has
   // stopped all that reaches outside it (see EndProcessQuickly); without it
-  // the pages and their windows are taken down one by one.
-  explicit CKavexQ460KbConfigDlg(std::function<void()> endProcess = {});
+  // the pages and their windows are taken down one by one. With openAtStart
+  // the window opens once it is ready, as after a double click on the icon.
+  explicit CKavexQ460KbConfigDlg(std::function<void()> endProcess = {}, bool openAtStart = false);
   ~CKavexQ460KbConfigDlg() override;
 
   bool showAllowed() const { return showAllowed_; }
@@ -77,6 +78,7 @@ class CKavexQ460KbConfigDlg : public SkinnedDialog, private PresenceActions {
   void Exit() override;
 
   std::function<void()> endProcess_;
+  bool openAtStart_ = false;
   bool showAllowed_ = false;
   HICON icon_ = nullptr;  // a shared resource icon: never destroyed
   CGDIBitmapBtn hide_, minimise_, keyboard_, macros_;

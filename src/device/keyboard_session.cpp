@@ -110,6 +110,8 @@ void KeyboardSession::RestoreDefaults() {
   std::fill(use, use + kMatrixPositions, 0u);
 }
 
+StoreWrite KeyboardSession::ProbeSave() const { return ProbeProfileSave(currentProfile_); }
+
 bool KeyboardSession::StartDownload(HWND progressWindow) {
   return Download(SnapshotOfBuffers(currentProfile_), progressWindow);
 }
@@ -130,12 +132,14 @@ void KeyboardSession::OnDownloadResult() {
   const std::shared_ptr<DownloadJob> job = share_->finished.Take();
   if (!job) return;  // a result message that no worker sent
   downloadsRunning_ = std::max(0, downloadsRunning_ - 1);
-  const bool kept = job->written && Stored(*job);
+  bool refused = false;
+  const bool kept = job->written && Stored(*job, refused);
   if (!job->written) PutBack(*job);
   share_->ResultTaken(job->id);
   if (!job->written && job->background && !job->putBack) LinkSwitchFailed(*job);
   ProfileChanged();
   if (!kept) Tell(*job, L"Setting Error");
+  if (refused && hooks_.saveRefused) hooks_.saveRefused();
   OnLinkTimer();  // a link switch that waited for this download comes now
 }
 
@@ -171,7 +175,10 @@ void KeyboardSession::LinkSwitchFailed(const DownloadJob& job) {
 // stays as it is, apart from the keys the download rewrote. When the store
 // refuses it, the keyboard still holds it, but the page keeps it as edits not
 // yet applied, so that nothing is taken for saved that was not; false then.
-bool KeyboardSession::Stored(const DownloadJob& job) {
+// A program-link switch or a put-back wrote what the store holds already:
+// without the rights to store it again (a standard user), only its macro
+// slots and the current index stay unstored, which is no failure to tell.
+bool KeyboardSession::Stored(const DownloadJob& job, bool& refused) {
   const ProfileSnapshot& written = job.snapshot;
   const int profile = written.profile;
   const ProfileSnapshot edited = SnapshotOfBuffers(currentProfile_);
@@ -185,8 +192,10 @@ bool KeyboardSession::Stored(const DownloadJob& job) {
   buffers::ProCfg = links;
   buffers::nCurFile = profile;
   SaveCurrentIndex();
-  const bool saved = SaveProfile(profile);
+  const StoreWrite stored = SaveProfile(profile);
   ExportProfileFiles(profile);
+  const bool unchangedProfile = job.background && stored.refused();
+  const bool saved = stored.done() || unchangedProfile;
   // The edited profile back, as it was.
   buffers::MacroUse = editedUse;
   PutIntoBuffers(edited);
@@ -194,6 +203,10 @@ bool KeyboardSession::Stored(const DownloadJob& job) {
   if (!saved)
     OutputDebugStringW((L"Q730X: the keyboard took profile " + std::to_wstring(profile + 1) +
                         L" but the store refused it; it stays unapplied\n").c_str());
+  if (unchangedProfile)
+    OutputDebugStringW((L"Q730X: profile " + std::to_wstring(profile + 1) +
+                        L" is on the keyboard; without administrator rights it is not stored as current\n").c_str());
+  refused = !saved && stored.refused();
   if (profile != currentProfile_) return saved;
   TakeWrittenKeys(buffers::KeyMatrix, job.started.matrix, written.matrix);
   buffers::LastAppliedMatrix = written.matrix;

@@ -19,6 +19,7 @@
 #include "device/driver_link.h"
 #include "device/presence_tracker.h"
 #include "device/session_profiles.h"
+#include "model/store_write.h"
 
 namespace q730x {
 
@@ -49,6 +50,9 @@ struct SessionHooks {
   // A key's launch was refused: it could not be started with the desktop
   // user's rights (action_platform.h).
   std::function<void()> launchRefused;
+  // The store refused to save what the user applied, for want of
+  // administrator rights.
+  std::function<void()> saveRefused;
 };
 
 // From the desktop-shell worker to the session's window.
@@ -87,6 +91,10 @@ class KeyboardSession {
   // The shown profile back to factory keys and settings, its link cleared
   // (stored with the next link change); a download is to follow.
   void RestoreDefaults();
+  // Whether the shown profile can be stored now (ProbeProfileSave). Refused
+  // for a user without administrator rights: the keyboard is then not given
+  // it either, since the store would not hold what the keyboard holds.
+  StoreWrite ProbeSave() const;
   // Downloads a copy of the shown profile; progress to progressWindow (may
   // be null), which is closed at the end. False when no worker started.
   bool StartDownload(HWND progressWindow);
@@ -111,7 +119,8 @@ class KeyboardSession {
   void LinkSwitchFailed(const DownloadJob& job);
   void Tell(const DownloadJob& job, const std::wstring& text);
   void OnDownloadResult();
-  bool Stored(const DownloadJob& job);
+  // refused: the store refused the user's profile for want of rights.
+  bool Stored(const DownloadJob& job, bool& refused);
   void PutBack(const DownloadJob& job);
   void OnLinkTimer();
   void OnDriverOpenTimer();

@@ -158,6 +158,8 @@ const std::array<LanguageKey, kLanguageLookupCount> kLanguageLoadOrder = {{
     {u"str_tray_hint", &LanguageTable::str_tray_hint},
     {u"str_unapplied_prompt", &LanguageTable::str_unapplied_prompt},
     {u"str_launch_refused", &LanguageTable::str_launch_refused},
+    {u"str_admin_needed", &LanguageTable::str_admin_needed},
+    {u"str_admin_restart", &LanguageTable::str_admin_restart},
 }};
 
 bool LoadLanguageTable(const std::filesystem::path& path, LanguageTable& table) {

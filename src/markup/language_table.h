@@ -47,11 +47,14 @@ struct LanguageTable {
   // A key's program, file, folder or address that could not be started with
   // the user's own rights, and is therefore not started at all.
   std::wstring str_launch_refused;
+  // A change refused by the store for want of administrator rights, and the
+  // choice that starts the utility again with them.
+  std::wstring str_admin_needed, str_admin_restart;
 };
 
-constexpr std::size_t kLanguageKeyCount = 146;
+constexpr std::size_t kLanguageKeyCount = 148;
 // str_light_effect is looked up twice.
-constexpr std::size_t kLanguageLookupCount = 147;
+constexpr std::size_t kLanguageLookupCount = 149;
 
 struct LanguageKey {
   const char16_t* name;

@@ -86,6 +86,15 @@ bool EnsureFolder(const std::wstring& path, unsigned long* error) {
   return false;
 }
 
+StoreWrite ProbeFolderWrite(const std::wstring& folder) {
+  // A name no file of ours has; the file goes as its handle closes.
+  const std::wstring path = folder + L"~write-check-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+  UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  if (!file) return StoreWrite::Failed(GetLastError());
+  return StoreWrite::Done();
+}
+
 namespace {
 std::function<void(const std::wstring&)> g_reportListener;
 std::mutex g_reportedLock;

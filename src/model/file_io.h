@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "model/store_write.h"
+
 namespace q730x {
 
 enum class FileRead {
@@ -30,6 +32,12 @@ bool WriteFileReplacing(const std::wstring& path, const std::uint8_t* data, std:
 
 // Creates a folder; an existing folder counts as success.
 bool EnsureFolder(const std::wstring& path, unsigned long* error = nullptr);
+
+// Whether a file can be made in folder (a path with a trailing backslash) now:
+// makes one of its own there and deletes it again, leaving the folder as it was.
+// Refused when the folder's permissions keep this user out (a standard user in
+// a folder below Program Files).
+StoreWrite ProbeFolderWrite(const std::wstring& folder);
 
 // Writes one line to the debugger output: the only diagnostic the stores give.
 void ReportToDebugger(const std::wstring& text);

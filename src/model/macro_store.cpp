@@ -40,8 +40,16 @@ bool WriteRecord(HKEY key, const MacroRecord& record) {
   return WriteBinary(key, L"", record.bytes().data(), record.size());
 }
 
-UniqueRegKey OpenMacroKey(const MacroRoot& root, std::uint32_t id) {
-  return OpenStoreKey(root.key, root.path + MacroSubkeyName(id));
+UniqueRegKey ReadMacroKey(const MacroRoot& root, std::uint32_t id) {
+  return OpenStoreKeyForReading(root.key, root.path + MacroSubkeyName(id));
+}
+
+StoreWrite WriteOutcome(LSTATUS status) {
+  return status == ERROR_SUCCESS ? StoreWrite::Done() : StoreWrite::Failed(DWORD(status));
+}
+
+StoreWrite WriteRecordOutcome(HKEY key, const MacroRecord& record) {
+  return WriteRecord(key, record) ? StoreWrite::Done() : StoreWrite::Failed(0);
 }
 
 using DeleteKeyEx = LONG(WINAPI*)(HKEY, LPCWSTR, REGSAM, DWORD);
@@ -68,7 +76,7 @@ std::wstring MacroSubkeyName(std::uint32_t id) {
 }
 
 std::optional<MacroRecord> ReadMacro(const MacroRoot& root, std::uint32_t id) {
-  const UniqueRegKey key = OpenMacroKey(root, id);
+  const UniqueRegKey key = ReadMacroKey(root, id);
   if (!key) return std::nullopt;
   return ReadRecord(key.get(), MacroSubkeyName(id));
 }
@@ -77,13 +85,14 @@ std::optional<MacroRecord> LoadMacro(std::uint32_t id) { return ReadMacro(Defaul
 
 bool SaveMacro(const MacroRecord& record) {
   if (!record.IsWritable()) return false;
-  const UniqueRegKey key = OpenMacroKey(DefaultMacroRoot(), record.id());
+  const MacroRoot root = DefaultMacroRoot();
+  const UniqueRegKey key = OpenStoreKey(root.key, root.path + MacroSubkeyName(record.id()));
   return key && WriteRecord(key.get(), record);
 }
 
 void ListMacros(const MacroRoot& root, std::vector<MacroListEntry>& list) {
   list.clear();
-  const UniqueRegKey macros = OpenStoreKey(root.key, root.path);
+  const UniqueRegKey macros = OpenStoreKeyForReading(root.key, root.path);
   if (!macros) return;
   for (DWORD index = 0;; ++index) {
     wchar_t name[261];
@@ -91,37 +100,42 @@ void ListMacros(const MacroRoot& root, std::vector<MacroListEntry>& list) {
     if (RegEnumKeyExW(macros.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
         ERROR_SUCCESS)
       break;
-    const UniqueRegKey key = OpenStoreKey(macros.get(), name);
+    const UniqueRegKey key = OpenStoreKeyForReading(macros.get(), name);
     if (!key) continue;
     const std::optional<MacroRecord> record = ReadRecord(key.get(), name);
     if (record && record->IsListable()) list.push_back({record->name(), record->id()});
   }
 }
 
-bool WriteMacro(const MacroRoot& root, const MacroRecord& record) {
-  if (!record.IsWritable()) return false;
-  if (const UniqueRegKey key = OpenMacroKey(root, record.id())) return WriteRecord(key.get(), record);
+StoreWrite WriteMacro(const MacroRoot& root, const MacroRecord& record) {
+  if (!record.IsWritable()) return StoreWrite::Failed(ERROR_INVALID_DATA);
+  const std::wstring path = root.path + MacroSubkeyName(record.id());
+  LSTATUS status = ERROR_SUCCESS;
+  if (const UniqueRegKey key = OpenStoreKey(root.key, path, &status)) return WriteRecordOutcome(key.get(), record);
+  if (status != ERROR_FILE_NOT_FOUND) return WriteOutcome(status);
   // A new macro keeps the play mode it was built with: the mode button the
   // user chose is what the keyboard plays from the first download on.
   UniqueRegKey macros = OpenStoreKey(root.key, root.path);
-  if (!macros) macros = CreateStoreKey(root.key, root.path);
-  if (!macros) return false;
-  const UniqueRegKey created = CreateStoreKey(macros.get(), MacroSubkeyName(record.id()));
-  return created && WriteRecord(created.get(), record);
+  if (!macros) macros = CreateStoreKey(root.key, root.path, &status);
+  if (!macros) return WriteOutcome(status);
+  const UniqueRegKey created = CreateStoreKey(macros.get(), MacroSubkeyName(record.id()), &status);
+  if (!created) return WriteOutcome(status);
+  return WriteRecordOutcome(created.get(), record);
 }
 
-bool DeleteMacro(const MacroRoot& root, std::uint32_t id) {
-  const UniqueRegKey macros = OpenStoreKey(root.key, root.path);
-  if (!macros) return true;
+StoreWrite DeleteMacro(const MacroRoot& root, std::uint32_t id) {
+  LSTATUS status = ERROR_SUCCESS;
+  const UniqueRegKey macros = OpenStoreKey(root.key, root.path, &status);
+  if (!macros) return status == ERROR_FILE_NOT_FOUND ? StoreWrite::Done() : WriteOutcome(status);
   const std::wstring name = MacroSubkeyName(id);
   const LONG result = ExtendedDeletion() ? ExtendedDeletion()(macros.get(), name.c_str(), 0, 0)
                                          : RegDeleteKeyW(macros.get(), name.c_str());
-  return result == ERROR_SUCCESS;
+  return WriteOutcome(result);
 }
 
 std::uint32_t MakeNewMacroId(const MacroRoot& root) {
   return NewMacroId(GetTickCount(), [&](std::uint32_t id) {
-    return static_cast<bool>(OpenMacroKey(root, id));
+    return static_cast<bool>(ReadMacroKey(root, id));
   });
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/macro_record.h"
+#include "model/store_write.h"
 
 namespace q730x {
 
@@ -30,6 +31,9 @@ struct MacroListEntry {
   std::uint32_t id = 0;
 };
 
+// Every read opens with read rights only, which a user without administrator
+// rights has too; the writes say when they were refused.
+
 // ---- Global operations ------------------------------------------------------
 
 // The stored record of id, or none when the subkey or its value cannot be
@@ -45,9 +49,9 @@ bool SaveMacro(const MacroRecord& record);
 void ListMacros(const MacroRoot& root, std::vector<MacroListEntry>& list);
 std::optional<MacroRecord> ReadMacro(const MacroRoot& root, std::uint32_t id);
 // Writes an existing macro, or creates it (and the macro root when missing).
-bool WriteMacro(const MacroRoot& root, const MacroRecord& record);
-// Deletes the macro's subkey. True when the macro root does not exist.
-bool DeleteMacro(const MacroRoot& root, std::uint32_t id);
+StoreWrite WriteMacro(const MacroRoot& root, const MacroRecord& record);
+// Deletes the macro's subkey. Done when the macro root does not exist.
+StoreWrite DeleteMacro(const MacroRoot& root, std::uint32_t id);
 // A new id from the tick count that no stored macro has.
 std::uint32_t MakeNewMacroId(const MacroRoot& root);
 

@@ -27,7 +27,25 @@ constexpr wchar_t kCurrentIndexValue[] = L"nCurFile";
 
 bool ValidProfile(int n) { return n >= 0 && n < kProfileCount; }
 
-UniqueRegKey OpenRoot() { return OpenStoreKey(HKEY_LOCAL_MACHINE, kStoreRootPath); }
+UniqueRegKey ReadRoot() { return OpenStoreKeyForReading(HKEY_LOCAL_MACHINE, kStoreRootPath); }
+UniqueRegKey ReadProfileKey(int n) { return OpenStoreKeyForReading(HKEY_LOCAL_MACHINE, ProfileKeyPath(n)); }
+
+// A key to write repairs into, opened for writing on the first repair: a
+// user without the rights still reads the store, and the repair is then only
+// in memory.
+class RepairKey {
+ public:
+  explicit RepairKey(std::wstring path) : path_(std::move(path)) {}
+  void Write(const wchar_t* name, const void* data, std::size_t size) {
+    if (!tried_) key_ = OpenStoreKey(HKEY_LOCAL_MACHINE, path_), tried_ = true;
+    WriteBinary(key_.get(), name, data, size);
+  }
+
+ private:
+  std::wstring path_;
+  UniqueRegKey key_;
+  bool tried_ = false;
+};
 
 // What is wrong with a stored value that did not read as good, for the report.
 std::wstring StoredValueFault(HKEY key, const wchar_t* name) {
@@ -41,7 +59,13 @@ std::wstring StoredValueFault(HKEY key, const wchar_t* name) {
 void ReportRepair(HKEY key, const std::wstring& where, const wchar_t* name) {
   ReportToDebugger(where + L" " + name + L" " + StoredValueFault(key, name) + L"; its default was stored instead");
 }
-UniqueRegKey CreateRoot() { return CreateStoreKey(HKEY_LOCAL_MACHINE, kStoreRootPath); }
+UniqueRegKey CreateRoot(LSTATUS* status = nullptr) {
+  return CreateStoreKey(HKEY_LOCAL_MACHINE, kStoreRootPath, status);
+}
+
+StoreWrite WriteOutcome(LSTATUS status) {
+  return status == ERROR_SUCCESS ? StoreWrite::Done() : StoreWrite::Failed(DWORD(status));
+}
 
 // The bytes of profile n's file as the registry holds them. A section whose
 // value is missing or damaged gets its default; the 120-byte MacroUseCount
@@ -52,7 +76,7 @@ std::vector<std::uint8_t> ProfileImageFromRegistry(int n) {
   const ConfigInfo defaults = ConfigInfo::Defaults();
   std::memcpy(image.data() + kFileConfigInfoOffset, &defaults, kConfigInfoBytes);
 
-  const UniqueRegKey key = OpenStoreKey(HKEY_LOCAL_MACHINE, ProfileKeyPath(n));
+  const UniqueRegKey key = ReadProfileKey(n);
   if (!key) return image;
   ReadFixedBinary(key.get(), kMatrixValue, image.data() + kFileMatrixOffset, kMatrixBytes);
   ReadFixedBinary(key.get(), kAuxInfoValue, image.data() + kFileAuxInfoOffset, kAuxInfoBytes);
@@ -103,7 +127,7 @@ std::wstring ProfileFilePath(int profile) {
 
 void CreateMissingProfiles() {
   for (int n = 0; n < kProfileCount; ++n) {
-    if (OpenStoreKey(HKEY_LOCAL_MACHINE, ProfileKeyPath(n))) continue;
+    if (ReadProfileKey(n)) continue;
     const UniqueRegKey key = CreateStoreKey(HKEY_LOCAL_MACHINE, ProfileKeyPath(n));
     buffers::AuxInfo.fill(AuxRecord{});
     buffers::ConfigInfo = ConfigInfo::Defaults();
@@ -152,47 +176,48 @@ void SyncProfileFiles() {
 
 void LoadProfile(int n) {
   if (!ValidProfile(n)) return;
-  UniqueRegKey key = OpenStoreKey(HKEY_LOCAL_MACHINE, ProfileKeyPath(n));
+  const UniqueRegKey key = ReadProfileKey(n);
   if (!key) {
-    key = CreateStoreKey(HKEY_LOCAL_MACHINE, ProfileKeyPath(n));
+    const UniqueRegKey created = CreateStoreKey(HKEY_LOCAL_MACHINE, ProfileKeyPath(n));
     buffers::KeyMatrix = DefaultMatrix;
-    WriteBinary(key.get(), kMatrixValue, buffers::KeyMatrix.bytes(), kMatrixBytes);
+    WriteBinary(created.get(), kMatrixValue, buffers::KeyMatrix.bytes(), kMatrixBytes);
     buffers::AuxInfo.fill(AuxRecord{});
-    WriteBinary(key.get(), kAuxInfoValue, buffers::AuxInfo.data(), kAuxInfoBytes);
+    WriteBinary(created.get(), kAuxInfoValue, buffers::AuxInfo.data(), kAuxInfoBytes);
     ResetRateAndText(buffers::ConfigInfo);
-    WriteBinary(key.get(), kConfigInfoValue, &buffers::ConfigInfo, kConfigInfoBytes);
+    WriteBinary(created.get(), kConfigInfoValue, &buffers::ConfigInfo, kConfigInfoBytes);
     return;
   }
   const std::wstring where = L"profile " + std::to_wstring(n);
+  RepairKey repair(ProfileKeyPath(n));
   if (!ReadFixedBinary(key.get(), kMatrixValue, buffers::KeyMatrix.bytes(), kMatrixBytes)) {
     ReportRepair(key.get(), where, kMatrixValue);
     buffers::KeyMatrix = DefaultMatrix;
-    WriteBinary(key.get(), kMatrixValue, buffers::KeyMatrix.bytes(), kMatrixBytes);
+    repair.Write(kMatrixValue, buffers::KeyMatrix.bytes(), kMatrixBytes);
   }
   if (!ReadFixedBinary(key.get(), kAuxInfoValue, buffers::AuxInfo.data(), kAuxInfoBytes)) {
     ReportRepair(key.get(), where, kAuxInfoValue);
     buffers::AuxInfo.fill(AuxRecord{});
-    WriteBinary(key.get(), kAuxInfoValue, buffers::AuxInfo.data(), kAuxInfoBytes);
+    repair.Write(kAuxInfoValue, buffers::AuxInfo.data(), kAuxInfoBytes);
   }
   // MacroUseCount is carried along but never used: the root's MacroUse
   // overwrites the buffer below.
   if (!ReadFixedBinary(key.get(), kMacroUseCountValue, buffers::MacroUse.data(), kMacroUseBytes)) {
     ReportRepair(key.get(), where, kMacroUseCountValue);
     buffers::MacroUse.fill(0);
-    WriteBinary(key.get(), kMacroUseCountValue, buffers::MacroUse.data(), kMacroUseBytes);
+    repair.Write(kMacroUseCountValue, buffers::MacroUse.data(), kMacroUseBytes);
   }
   if (!ReadFixedBinary(key.get(), kConfigInfoValue, &buffers::ConfigInfo, kConfigInfoBytes)) {
     ReportRepair(key.get(), where, kConfigInfoValue);
     buffers::ConfigInfo = ConfigInfo::Defaults();
-    WriteBinary(key.get(), kConfigInfoValue, &buffers::ConfigInfo, kConfigInfoBytes);
+    repair.Write(kConfigInfoValue, &buffers::ConfigInfo, kConfigInfoBytes);
   }
-  const UniqueRegKey root = OpenRoot();
+  const UniqueRegKey root = ReadRoot();
   if (!ReadFixedBinary(root.get(), kMacroUseValue, buffers::MacroUse.data(), kMacroUseBytes)) {
     // Missing until the first save: only a value that is there but wrong is news.
     if (StoredValueFault(root.get(), kMacroUseValue) != L"is missing")
       ReportRepair(root.get(), L"the store's", kMacroUseValue);
     buffers::MacroUse.fill(0);
-    WriteBinary(root.get(), kMacroUseValue, buffers::MacroUse.data(), kMacroUseBytes);
+    RepairKey(kStoreRootPath).Write(kMacroUseValue, buffers::MacroUse.data(), kMacroUseBytes);
   }
 }
 
@@ -201,7 +226,7 @@ bool ReadProfile(int n) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  const UniqueRegKey key = OpenStoreKeyForReading(HKEY_LOCAL_MACHINE, ProfileKeyPath(n));
+  const UniqueRegKey key = ReadProfileKey(n);
   if (!key) return false;
   if (!ReadFixedBinary(key.get(), kMatrixValue, buffers::KeyMatrix.bytes(), kMatrixBytes))
     buffers::KeyMatrix = DefaultMatrix;
@@ -209,27 +234,44 @@ bool ReadProfile(int n) {
     buffers::AuxInfo.fill(AuxRecord{});
   if (!ReadFixedBinary(key.get(), kConfigInfoValue, &buffers::ConfigInfo, kConfigInfoBytes))
     buffers::ConfigInfo = ConfigInfo::Defaults();
-  const UniqueRegKey root = OpenStoreKeyForReading(HKEY_LOCAL_MACHINE, kStoreRootPath);
+  const UniqueRegKey root = ReadRoot();
   if (!ReadFixedBinary(root.get(), kMacroUseValue, buffers::MacroUse.data(), kMacroUseBytes))
     buffers::MacroUse.fill(0);
   return true;
 }
 
-bool SaveProfile(int n) {
-  if (!ValidProfile(n)) return false;
+StoreWrite SaveProfile(int n) {
+  if (!ValidProfile(n)) return StoreWrite::Failed(ERROR_INVALID_PARAMETER);
   // A key that vanished is made again and given the buffers as they are: the
-  // matrix still points at the actions and macros that AuxInfo names.
+  // matrix still points at the actions and macros that AuxInfo names. A key
+  // that is there but refuses us is refused by the create too.
+  LSTATUS status = ERROR_SUCCESS;
   UniqueRegKey key = OpenStoreKey(HKEY_LOCAL_MACHINE, ProfileKeyPath(n));
-  if (!key) key = CreateStoreKey(HKEY_LOCAL_MACHINE, ProfileKeyPath(n));
+  if (!key) key = CreateStoreKey(HKEY_LOCAL_MACHINE, ProfileKeyPath(n), &status);
+  if (!key) return WriteOutcome(status);
   bool saved = WriteBinary(key.get(), kMatrixValue, buffers::KeyMatrix.bytes(), kMatrixBytes);
   saved = WriteBinary(key.get(), kAuxInfoValue, buffers::AuxInfo.data(), kAuxInfoBytes) && saved;
   saved = WriteBinary(key.get(), kConfigInfoValue, &buffers::ConfigInfo, kConfigInfoBytes) && saved;
-  UniqueRegKey root = OpenRoot();
+  UniqueRegKey root = OpenStoreKey(HKEY_LOCAL_MACHINE, kStoreRootPath);
   if (!root) {
-    root = CreateRoot();
+    root = CreateRoot(&status);
+    if (!root) return WriteOutcome(status);
     buffers::MacroUse.fill(0);
   }
-  return WriteBinary(root.get(), kMacroUseValue, buffers::MacroUse.data(), kMacroUseBytes) && saved;
+  saved = WriteBinary(root.get(), kMacroUseValue, buffers::MacroUse.data(), kMacroUseBytes) && saved;
+  return saved ? StoreWrite::Done() : StoreWrite::Failed(0);
+}
+
+StoreWrite ProbeProfileSave(int n) {
+  if (!ValidProfile(n)) return StoreWrite::Failed(ERROR_INVALID_PARAMETER);
+  for (const std::wstring& path : {ProfileKeyPath(n), std::wstring(kStoreRootPath)}) {
+    LSTATUS status = ERROR_SUCCESS;
+    if (!OpenStoreKey(HKEY_LOCAL_MACHINE, path, &status) && status != ERROR_FILE_NOT_FOUND)
+      return WriteOutcome(status);
+  }
+  const StoreWrite file = ProbeFolderWrite(ProfileFolder());
+  if (!file && file.error() != ERROR_PATH_NOT_FOUND) return file;
+  return StoreWrite::Done();
 }
 
 void ExportProfileFiles(int n) {
@@ -240,20 +282,23 @@ void ExportProfileFiles(int n) {
 }
 
 bool LoadProgramLinks() {
-  const UniqueRegKey root = OpenRoot();
+  const UniqueRegKey root = ReadRoot();
   if (ReadFixedBinary(root.get(), kProCfgValue, buffers::ProCfg.data(), kProCfgBytes)) return true;
   if (const std::wstring fault = StoredValueFault(root.get(), kProCfgValue); fault != L"is missing")
     ReportToDebugger(std::wstring(L"the program links ") + kProCfgValue + L" " + fault + L"; ignored");
   return false;
 }
 
-void SaveProgramLinks() {
-  const UniqueRegKey root = CreateRoot();
-  WriteBinary(root.get(), kProCfgValue, buffers::ProCfg.data(), kProCfgBytes);
+StoreWrite SaveProgramLinks() {
+  LSTATUS status = ERROR_SUCCESS;
+  const UniqueRegKey root = CreateRoot(&status);
+  if (!root) return WriteOutcome(status);
+  return WriteBinary(root.get(), kProCfgValue, buffers::ProCfg.data(), kProCfgBytes) ? StoreWrite::Done()
+                                                                                      : StoreWrite::Failed(0);
 }
 
 bool LoadCurrentIndex() {
-  const UniqueRegKey root = OpenRoot();
+  const UniqueRegKey root = ReadRoot();
   std::int32_t stored = 0;
   if (!ReadFixedBinary(root.get(), kCurrentIndexValue, &stored, sizeof stored)) {
     if (const std::wstring fault = StoredValueFault(root.get(), kCurrentIndexValue); fault != L"is missing")
@@ -267,9 +312,13 @@ bool LoadCurrentIndex() {
   return true;
 }
 
-void SaveCurrentIndex() {
-  const UniqueRegKey root = CreateRoot();
-  WriteBinary(root.get(), kCurrentIndexValue, &buffers::nCurFile, sizeof buffers::nCurFile);
+StoreWrite SaveCurrentIndex() {
+  LSTATUS status = ERROR_SUCCESS;
+  const UniqueRegKey root = CreateRoot(&status);
+  if (!root) return WriteOutcome(status);
+  return WriteBinary(root.get(), kCurrentIndexValue, &buffers::nCurFile, sizeof buffers::nCurFile)
+             ? StoreWrite::Done()
+             : StoreWrite::Failed(0);
 }
 
 }  // namespace q730x

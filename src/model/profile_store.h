@@ -3,9 +3,13 @@
 // profile in ProgramFolder() + "profile\N.cfg" (N = profile index + 1).
 // All operations work on the process-wide buffers (profile_buffers.h) and run
 // on the window thread. DefaultMatrix must be built before any of them.
+// Everything is read with read rights only, which a standard user has too;
+// the writes need an administrator and say when they were refused.
 #pragma once
 
 #include <string>
+
+#include "model/store_write.h"
 
 namespace q730x {
 
@@ -27,7 +31,7 @@ void SyncProfileFiles();
 
 // Fills KeyMatrix, AuxInfo, MacroUse and ConfigInfo from profile n (0..4).
 // Values that are missing or of the wrong type or size are replaced by their
-// defaults and written back.
+// defaults and written back (where the rights allow).
 void LoadProfile(int n);
 
 // Fills the same buffers from profile n without writing anything, with read
@@ -36,20 +40,26 @@ void LoadProfile(int n);
 bool ReadProfile(int n);
 
 // Writes KeyMatrix, AuxInfo and ConfigInfo to profile n and MacroUse to the root,
-// as they are; a profile key that vanished is created again. False when any
+// as they are; a profile key that vanished is created again. Not done when any
 // of them was not written.
-bool SaveProfile(int n);
+StoreWrite SaveProfile(int n);
+
+// Whether profile n can be saved now, in the registry and in its file: opens
+// its key and the root with the rights SaveProfile writes with and makes a
+// file in the profile folder, writing nothing that stays. A profile whose key
+// or folder is missing counts as savable (the save makes them).
+StoreWrite ProbeProfileSave(int n);
 
 // Writes profile n's file from what the registry holds; n = -1 writes all five.
 void ExportProfileFiles(int n);
 
 // ProCfg: returns whether the value was read; otherwise ProCfg is unchanged.
 bool LoadProgramLinks();
-void SaveProgramLinks();
+StoreWrite SaveProgramLinks();
 
 // nCurFile: returns whether the value was read. A stored index outside 0..4
 // reads as 0.
 bool LoadCurrentIndex();
-void SaveCurrentIndex();
+StoreWrite SaveCurrentIndex();
 
 }  // namespace q730x

@@ -4,10 +4,11 @@
 
 namespace q730x {
 
-UniqueRegKey OpenStoreKey(HKEY parent, const std::wstring& path) {
+UniqueRegKey OpenStoreKey(HKEY parent, const std::wstring& path, LSTATUS* status) {
   UniqueRegKey key;
-  if (RegOpenKeyExW(parent, path.c_str(), 0, kStoreAccess, key.receive()) != ERROR_SUCCESS)
-    key.release();
+  const LSTATUS opened = RegOpenKeyExW(parent, path.c_str(), 0, kStoreAccess, key.receive());
+  if (opened != ERROR_SUCCESS) key.release();
+  if (status) *status = opened;
   return key;
 }
 
@@ -21,11 +22,12 @@ UniqueRegKey OpenStoreKeyForReading(HKEY parent, const std::wstring& path) {
   return key;
 }
 
-UniqueRegKey CreateStoreKey(HKEY parent, const std::wstring& path) {
+UniqueRegKey CreateStoreKey(HKEY parent, const std::wstring& path, LSTATUS* status) {
   UniqueRegKey key;
-  if (RegCreateKeyExW(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kStoreAccess,
-                      nullptr, key.receive(), nullptr) != ERROR_SUCCESS)
-    key.release();
+  const LSTATUS created = RegCreateKeyExW(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kStoreAccess,
+                                          nullptr, key.receive(), nullptr);
+  if (created != ERROR_SUCCESS) key.release();
+  if (status) *status = created;
   return key;
 }
 

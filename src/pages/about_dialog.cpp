@@ -67,7 +67,7 @@ void CDlgAbout::StartUpdateCheck(UpdateKind kind) {
   request.firmwareMajor = FirmwareMajor;
   request.firmwareMinor = FirmwareMinor;
   request.programVersion = Language.str_version;
-  request.folder = ProgramFolder();
+  request.folder = UpdateCheckFolder(ProgramFolder());
   request.url = UpdateDescriptionUrl();
   UpdateCheckThread(std::move(request));
   ShowWindow(hwnd(), SW_HIDE);

@@ -6,6 +6,7 @@
 #include "device/detached_thread.h"
 #include "markup/language_table.h"
 #include "model/key_caption.h"
+#include "model/file_io.h"
 #include "model/key_layout_table.h"
 #include "model/profile_buffers.h"
 #include "model/profile_store.h"
@@ -16,6 +17,7 @@
 #include "pages/message_box.h"
 #include "pages/progress_box.h"
 #include "pages/report_rate_dialog.h"
+#include "pages/rights_box.h"
 #include "skin/skin_files.h"
 #include "update/firmware_download.h"
 
@@ -256,7 +258,18 @@ void CKeyboardDlg::SwitchProfile(int profile) {
   RefreshKeys();
 }
 
+// Without the rights to store a profile (a standard user), Apply, Restore
+// and the report rate give the keyboard nothing: the keyboard and the store
+// stay as they are, the edits stay on the page as edits not applied, and the
+// user is told (once a run).
+bool CKeyboardDlg::SaveRefused() {
+  if (!session_.ProbeSave().refused()) return false;
+  TellAdministratorNeeded();
+  return true;
+}
+
 void CKeyboardDlg::Restore() {
+  if (SaveRefused()) return;
   if (ShowMessageBox(Language.str_msg5) != IDOK) return;
   session_.RestoreDefaults();
   StartDownload(true);
@@ -266,6 +279,7 @@ void CKeyboardDlg::Apply() {
   wchar_t text[kAuxTextUnits] = {};
   GetDlgItemTextW(hwnd(), kTextFieldId, text, kAuxTextUnits);
   std::copy(std::begin(text), std::end(text), std::begin(buffers::ConfigInfo.text));
+  if (SaveRefused()) return;
   StartDownload(true);
 }
 
@@ -279,6 +293,9 @@ void CKeyboardDlg::StartDownload(bool withProgressBox) {
 }
 
 void CKeyboardDlg::ChangeRate() {
+  // The rate is sent at once and stored with the next Apply, which would
+  // be refused: the keyboard would keep a rate the store does not hold.
+  if (SaveRefused()) return;
   if (ChangeReportRate(buffers::ConfigInfo.reportRate, session_.Presence().rateChangePending, hwnd()))
     session_.RateChangeSent();
   UpdateProfileMarks();
@@ -288,6 +305,8 @@ void CKeyboardDlg::ChangeRate() {
 // is ready for the burn tool. One at a time, and none while the tool runs.
 void CKeyboardDlg::StartFirmwareDownload() {
   if (firmwareDownloadRunning_ || FirmwareUpdateActive) return;
+  // The image goes beside the burn tool, where only administrators may write.
+  if (ProbeFolderWrite(ProgramFolder() + L"FWUpdate\\").refused()) return TellAdministratorNeeded();
   const FirmwareOffer offer = NewFirmwareLocation();
   const std::wstring folder = ProgramFolder();
   HWND page = hwnd();

@@ -71,8 +71,10 @@ class CKeyboardDlg : public SkinnedDialog {
 
   void EditKey(int entry);
   void SwitchProfile(int profile);
+  void KeepLinks(const ProgramLinks& before);
   void ToggleProgramLink();
   void ChooseLinkedProgram();
+  bool SaveRefused();
   void Restore();
   void Apply();
   void ChangeRate();

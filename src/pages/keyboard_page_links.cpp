@@ -14,6 +14,7 @@
 #include "pages/message_box.h"
 #include "pages/path_picker.h"
 #include "pages/program_links.h"
+#include "pages/rights_box.h"
 #include "skin/modal_scope.h"
 
 namespace q730x {
@@ -51,14 +52,29 @@ void CKeyboardDlg::UpdateProgramLink() {
   programName_.SetTooltip(name);
 }
 
+// A link is stored as soon as it changes. One the store refuses is not
+// changed at all: the page shows the links as stored again.
+void CKeyboardDlg::KeepLinks(const ProgramLinks& before) {
+  const StoreWrite saved = SaveProgramLinks();
+  if (saved) return;
+  OutputDebugStringW((L"Q730X: the program links were not stored (error " + std::to_wstring(saved.error()) +
+                      L"); they stay as they were\n").c_str());
+  buffers::ProCfg = before;
+  UpdateProgramLink();
+  if (saved.refused()) TellAdministratorNeeded();
+}
+
 void CKeyboardDlg::ToggleProgramLink() {
+  // Without the rights to store it, no link is changed and no program is asked for.
+  if (SaveRefused()) return UpdateProgramLink();
+  const ProgramLinks before = buffers::ProCfg;
   ProgramLink& link = buffers::ProCfg[currentProfile()];
   if (linkBox_.checked()) {
     StoreLinkName(currentProfile(), L"");
     linkBox_.SetChecked(false);
     link.enabled = 0;
     ShowWindow(programName_.hwnd(), SW_HIDE);
-    SaveProgramLinks();
+    KeepLinks(before);
     return;
   }
   linkBox_.SetChecked(true);
@@ -76,10 +92,12 @@ void CKeyboardDlg::ToggleProgramLink() {
   programName_.SetText(name);
   programName_.SetTooltip(name);
   ShowWindow(programName_.hwnd(), SW_SHOW);
-  SaveProgramLinks();
+  KeepLinks(before);
 }
 
 void CKeyboardDlg::ChooseLinkedProgram() {
+  if (SaveRefused()) return;
+  const ProgramLinks before = buffers::ProCfg;
   const std::optional<std::wstring> path =
       PickProgram(hwnd(), L"(*.exe)|*.exe||", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, L"c:\\Program Files");
   if (!path || !hwnd()) return;
@@ -91,7 +109,7 @@ void CKeyboardDlg::ChooseLinkedProgram() {
   StoreLinkName(currentProfile(), name);
   programName_.SetText(name);
   programName_.SetTooltip(name);
-  SaveProgramLinks();
+  KeepLinks(before);
 }
 
 }  // namespace q730x

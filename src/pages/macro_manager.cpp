@@ -7,6 +7,7 @@
 #include "model/profile_buffers.h"
 #include "pages/macro_steps.h"
 #include "pages/message_box.h"
+#include "pages/rights_box.h"
 #include "pages/step_key_names.h"
 #include "markup/access_texts.h"
 #include "skin/keyboard_focus.h"
@@ -341,8 +342,10 @@ void CMacroDlg::SaveMacroAt(int index) {
   input.repeatField = RecordText(FieldText(kRepeatFieldId));
   input.secondModeOn = modes_[kModeHeld].checked();
   input.thirdModeOn = modes_[kModeToggle].checked();
+  // Without the rights to store it (a standard user), the macro stays on
+  // the page as it was edited, and the user is told once.
   if (const std::optional<MacroRecord> record = BuildMacroRecord(entries, input))
-    WriteMacro(root_, *record);
+    if (WriteMacro(root_, *record).refused()) TellAdministratorNeeded();
 }
 
 // ---- recording ----
@@ -512,7 +515,11 @@ void CMacroDlg::DeleteMacro() {
     LoadSelectedMacro();
     return;
   }
-  q730x::DeleteMacro(root_, id);
+  // A macro the store keeps stays in the list too.
+  if (const StoreWrite deleted = q730x::DeleteMacro(root_, id); !deleted && ReadMacro(root_, id)) {
+    if (deleted.refused()) TellAdministratorNeeded();
+    return;
+  }
   SendMessageW(macros_.hwnd(), LB_DELETESTRING, selected, 0);
   currentIndex_ = -1;
   steps_.RemoveAll();
@@ -523,7 +530,9 @@ void CMacroDlg::OnRenamed(int list, int index) {
     std::optional<MacroRecord> record = ReadMacro(root_, macros_.data(index));
     if (!record) return;  // a new macro: its name is stored with its first steps
     record->SetName(RecordText(macros_.text(index)));
-    if (!WriteMacro(root_, *record))
+    if (const StoreWrite written = WriteMacro(root_, *record); written.refused())
+      TellAdministratorNeeded();
+    else if (!written)
       MessageBoxW(hwnd(), L"      Rename Error     ", L"Warning", MB_OK);
   }
   SaveSelected();

@@ -9,21 +9,10 @@ namespace q730x {
 
 bool MessageBoxOpen = false;
 
-namespace {
-// Sets the flag for as long as the box is open, however it ends. A box
-// opened while another is open gives the flag back as it found it, so the
-// outer box still counts as open.
-struct OpenFlag {
-  OpenFlag() : before(MessageBoxOpen) { MessageBoxOpen = true; }
-  ~OpenFlag() { MessageBoxOpen = before; }
-  bool before;
-};
-}  // namespace
-
 INT_PTR ShowMessageBox(const std::wstring& text) {
   CMsgBox box;
   box.SetText(text);
-  OpenFlag open;
+  MessageBoxOpenScope open;
   return box.RunModal(GetActiveWindow());
 }
 

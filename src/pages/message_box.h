@@ -11,6 +11,20 @@ namespace q730x {
 // Set while a message box is open; the main window ignores close requests then.
 extern bool MessageBoxOpen;
 
+// Sets MessageBoxOpen for as long as a box is open, however it ends. A box
+// opened while another is open gives the flag back as it found it, so the
+// outer box still counts as open.
+class MessageBoxOpenScope {
+ public:
+  MessageBoxOpenScope() : before_(MessageBoxOpen) { MessageBoxOpen = true; }
+  ~MessageBoxOpenScope() { MessageBoxOpen = before_; }
+  MessageBoxOpenScope(const MessageBoxOpenScope&) = delete;
+  MessageBoxOpenScope& operator=(const MessageBoxOpenScope&) = delete;
+
+ private:
+  bool before_;
+};
+
 // Shows `text` in a modal message box; answers IDOK (1) or IDCANCEL.
 INT_PTR ShowMessageBox(const std::wstring& text);
 

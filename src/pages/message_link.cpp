@@ -1,7 +1,6 @@
 #include "pages/message_link.h"
 
-#include <shellapi.h>
-
+#include "device/action_platform.h"
 #include "markup/language_table.h"
 #include "skin/keyboard_focus.h"
 #include "skin/skin_files.h"
@@ -43,7 +42,10 @@ void CMessageLink::Accept() {
     if (target_) PostMessageW(target_, WM_FIRMWARE_DOWNLOAD, 0, 0);
   } else {
     if (link_.empty()) return;  // nothing to open: the box stays
-    ShellExecuteW(nullptr, L"Open", link_.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // Opened as the keys' addresses are: by the desktop's shell, as the
+    // signed-in user, on the shell worker; never by this possibly elevated
+    // process, whose browser would run with administrator rights.
+    SystemActionPlatform().OpenWithShell(std::u16string(link_.begin(), link_.end()));
   }
   ShowWindow(hwnd(), SW_HIDE);
 }

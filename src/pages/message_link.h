@@ -1,6 +1,7 @@
 // The update prompt box: a modeless skinned box that offers newer firmware
 // (accepting asks the keyboard page to download and burn it, message 0x708)
-// or a newer utility (accepting opens its download location with the shell).
+// or a newer utility (accepting opens its download location with the
+// desktop's shell, as the signed-in user).
 // It lives hidden for the whole run and is shown by the about dialog.
 #pragma once
 

@@ -1,9 +1,14 @@
 #include "update/update_check.h"
 
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <cwctype>
 #include <mutex>
 
 #include "device/detached_thread.h"
 #include "markup/markup_doc.h"
+#include "model/file_io.h"
 #include "update/web_download.h"
 
 namespace q730x {
@@ -56,6 +61,26 @@ int ProgramVersionValue(std::wstring_view text) {
   return VersionDigit(text[text.size() - 3]) * 10 + VersionDigit(text[text.size() - 1]);
 }
 
+bool IsWebAddress(std::u16string_view location) {
+  const auto startsWith = [location](std::u16string_view scheme) {
+    if (location.size() <= scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+      if (char16_t(std::towlower(location[i])) != scheme[i]) return false;
+    return true;
+  };
+  return startsWith(u"http://") || startsWith(u"https://");
+}
+
+std::wstring UpdateCheckFolder(const std::wstring& programFolder) {
+  if (!ProbeFolderWrite(programFolder + L"FWUpdate\\").refused()) return programFolder;
+  PWSTR local = nullptr;
+  std::wstring own;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local))) own = std::wstring(local) + L"\\Q730X\\";
+  CoTaskMemFree(local);
+  if (own.empty() || !EnsureFolder(own) || !EnsureFolder(own + L"FWUpdate")) return programFolder;
+  return own;
+}
+
 UpdateOutcome RunUpdateCheck(const UpdateCheckRequest& request) {
   // Without a firmware version the keyboard never answered: nothing to say.
   if (request.firmwareMajor == 0) return UpdateOutcome::None;
@@ -79,6 +104,9 @@ UpdateOutcome RunUpdateCheck(const UpdateCheckRequest& request) {
     return UpdateOutcome::FirmwareNewer;
   }
   if (offered <= ProgramVersionValue(request.programVersion)) return UpdateOutcome::DriverNotOlder;
+  // The location is opened by the desktop's shell on the user's OK, which
+  // would run a program or open a file just as well: only a web address is.
+  if (!IsWebAddress(location)) return UpdateOutcome::Unreadable;
   {
     std::lock_guard hold(locationLock);
     driverLocation = Wide(location);

@@ -43,6 +43,9 @@ std::wstring NewDriverLocation();
 int VersionDigit(wchar_t c);
 // A "V1.3" form: characters 2 and 4 as major and minor, major * 10 + minor.
 int DescriptionVersionValue(std::u16string_view version);
+// An http or https address (the scheme in any case), the only kind of
+// location a driver check offers to open.
+bool IsWebAddress(std::u16string_view location);
 // The utility's version text (ending in a form such as V1.2): the characters
 // at length-3 and length-1; 0 when shorter than 3.
 int ProgramVersionValue(std::wstring_view versionText);
@@ -60,6 +63,13 @@ struct UpdateCheckRequest {
   std::wstring url;             // the update description's address
   DownloadLimits limits = kDescriptionLimits;
 };
+
+// The folder whose FWUpdate\ a check fetches the description into: the
+// program folder, which only administrators can write, unless this user may
+// not write there (a standard user); then his own local application data
+// folder's Q730X\ (made when missing), which only his own programs write and
+// read. The program folder when neither can be had.
+std::wstring UpdateCheckFolder(const std::wstring& programFolder);
 
 // The whole check on the calling thread: download, read, compare, store the
 // location found. Answers the outcome to post (None: post nothing).

@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <sddl.h>
+
+#include <memory>
+#include <utility>
 
 #include "gui_support.h"
 #include "key_input.h"
 #include "keyboard_page_fixture.h"
+#include "markup/language_table.h"
 #include "model/admin_overrides.h"
 #include "model/profile_buffers.h"
+#include "model/profile_store.h"
 #include "override_switches.h"
 #include "store_test_support.h"
 
@@ -120,6 +126,203 @@ TEST_F(RefusedRestoreTest, ARefusedRestoreChangesNothingInMemoryOrAfterTheNextAp
   EXPECT_EQ(config[4], 'x');
   EXPECT_EQ(Hex4(ReadRaw(kStoreRoot, L"MacroUse").bytes, 11 * 4), "00730000") << "the macro is still in use";
   EXPECT_EQ(FindWindowW(nullptr, L"Info Box"), nullptr);
+}
+
+// Every key of the utility's registry tree, the root first.
+std::vector<std::wstring> StoreKeys(const std::wstring& path = kStoreRoot) {
+  std::vector<std::wstring> keys{path};
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return keys;
+  wchar_t name[256];
+  for (DWORD i = 0, length = 256; RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+       ++i, length = 256)
+    for (const std::wstring& below : StoreKeys(path + L"\\" + name)) keys.push_back(below);
+  RegCloseKey(key);
+  return keys;
+}
+
+// The whole store as text: every key, its values and their bytes, and the profile files.
+std::string StoreContents() {
+  std::string text;
+  for (const std::wstring& path : StoreKeys()) {
+    text += std::string(path.begin(), path.end()) + "\n";
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) continue;
+    wchar_t name[256];
+    for (DWORD i = 0, length = 256; RegEnumValueW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+         ++i, length = 256) {
+      const RawValue value = ReadRaw(path, name);
+      text += "  " + std::string(name, name + length) + " " + std::to_string(value.type) + " " +
+              ToHex(value.bytes.data(), value.bytes.size()) + "\n";
+    }
+    RegCloseKey(key);
+  }
+  for (int n = 1; n <= 5; ++n) {
+    const std::vector<std::uint8_t> file = ReadFileBytes(DistFolder() + L"profile\\" + std::to_wstring(n) + L".cfg");
+    text += std::to_string(n) + ".cfg " + ToHex(file.data(), file.size()) + "\n";
+  }
+  return text;
+}
+
+// The store as a standard user finds it: every key of the tree denies
+// Everyone the rights to set values, make subkeys and delete, through a real
+// DACL (Wine checks it on every open; its token is an administrator's, so
+// the denial must name Everyone). Each key's own DACL comes back at the end.
+class ReadOnlyStore {
+ public:
+  ReadOnlyStore() {
+    PSECURITY_DESCRIPTOR denying = nullptr;
+    ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(D;OICI;0x10006;;;WD)(A;OICI;KA;;;WD)",
+                                                         SDDL_REVISION_1, &denying, nullptr);
+    for (const std::wstring& path : StoreKeys()) {
+      HKEY key = nullptr;
+      if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, READ_CONTROL | WRITE_DAC, &key) != ERROR_SUCCESS) continue;
+      DWORD size = 0;
+      RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
+      std::vector<std::uint8_t> own(size);
+      if (size && RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, own.data(), &size) == ERROR_SUCCESS &&
+          RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, denying) == ERROR_SUCCESS)
+        kept_.emplace_back(path, std::move(own));
+      RegCloseKey(key);
+    }
+    LocalFree(denying);
+  }
+  ~ReadOnlyStore() {
+    for (auto& [path, own] : kept_) {
+      HKEY key = nullptr;  // the owner may always change the DACL
+      if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, WRITE_DAC, &key) != ERROR_SUCCESS) continue;
+      RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, own.data());
+      RegCloseKey(key);
+    }
+  }
+  std::size_t keys() const { return kept_.size(); }
+
+ private:
+  std::vector<std::pair<std::wstring, std::vector<std::uint8_t>>> kept_;
+};
+
+// A visible top-level "Info Box" whose spoken label reads text, or null.
+HWND BoxSaying(const std::wstring& text) {
+  HWND box = FindWindowW(nullptr, L"Info Box");
+  if (!box || !IsWindowVisible(box)) return nullptr;
+  struct Search {
+    const std::wstring& text;
+    bool found;
+  } search{text, false};
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(data);
+        wchar_t shown[1024] = {};
+        GetWindowTextW(child, shown, 1024);
+        s.found = s.found || s.text == shown;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found ? box : nullptr;
+}
+
+// The rights box: OK and its restart choice.
+constexpr POINT kRightsOk{354, 173}, kRightsRestart{230, 173};
+
+// A standard user's utility: the store of the refused Restore (a text, a
+// link and a macro on Esc in profile 1), with its profile files, reads but
+// refuses every write.
+class ReadOnlyStoreTest : public RefusedRestoreTest {
+ protected:
+  static void SetUpTestSuite() {
+    KeyboardPageTest::SetUpTestSuite();
+    LanguageTable texts;
+    ASSERT_TRUE(LoadLanguageTable(DistFolder() + L"language.xml", texts));
+    rightsText_ = texts.str_admin_needed;
+    profileTitle_ = texts.str_profile_title;
+  }
+  void BeforeStart() override {
+    RefusedRestoreTest::BeforeStart();
+    ExportProfileFiles(-1);
+    readOnly_ = std::make_unique<ReadOnlyStore>();
+    ASSERT_GE(readOnly_->keys(), 9u) << "the root, Profile and its five, Macro and its one";
+    before_ = StoreContents();
+  }
+  void TearDown() override {
+    KeyboardPageTest::TearDown();
+    readOnly_.reset();
+  }
+  // Apply with the real pointer; the box that says why nothing was saved
+  // comes, or not.
+  HWND ApplyAndWaitForTheBox(DWORD ms) {
+    ClickAt(page_, kApply);
+    HWND box = nullptr;
+    const ULONGLONG end = GetTickCount64() + ms;
+    while (!(box = BoxSaying(rightsText_)) && GetTickCount64() < end) Sleep(20);
+    return box;
+  }
+
+  static std::wstring rightsText_, profileTitle_;
+  std::unique_ptr<ReadOnlyStore> readOnly_;
+  std::string before_;
+};
+
+std::wstring ReadOnlyStoreTest::rightsText_, ReadOnlyStoreTest::profileTitle_;
+
+TEST_F(ReadOnlyStoreTest, EverythingIsShownAnEditIsRefusedOnceAndKeyboardAndStoreStayAsTheyWere) {
+  wchar_t text[16] = {};
+  GetDlgItemTextW(page_, 1000, text, 16);
+  EXPECT_STREQ(text, L"x") << "the stored profile is shown, read with read rights only";
+  EXPECT_TRUE(IsWindowVisible(ChildWindowFromPoint(page_, {470, 414}))) << "its link";
+  EXPECT_EQ(SendMessageW(ChildWindowFromPoint(page_, {95, 90}), BM_GETCHECK, 0, 0), BST_CHECKED)
+      << "Esc is marked: its macro is found";
+  const std::size_t matrixWrites = keyboard().LogWith("key matrix written").size();
+
+  SetCapsLockToCtrlC();
+  HWND box = ApplyAndWaitForTheBox(10000);
+  ASSERT_TRUE(box) << "the user is told why nothing was saved";
+  EXPECT_EQ(VisibleWindowStartingWith(L"ProgressDlg."), nullptr) << "no download began";
+  ASSERT_TRUE(QueueHandled(box));
+  ClickAt(box, kRightsOk);
+  ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, box, 5000));
+
+  // Told once a run: a second Apply, Restore and the link box are refused quietly.
+  EXPECT_EQ(ApplyAndWaitForTheBox(2000), nullptr);
+  ClickAt(page_, kRestore);
+  ClickAt(page_, kLinkBox);
+  ASSERT_TRUE(QueueHandled(main_));
+  Pump(500);
+  EXPECT_EQ(FindWindowW(nullptr, L"Info Box"), nullptr) << "neither told again nor asked to restore";
+  EXPECT_EQ(OwnedDialog(main_), nullptr) << "no program is asked for";
+  EXPECT_TRUE(IsWindowVisible(ChildWindowFromPoint(page_, {470, 414}))) << "still linked";
+
+  EXPECT_EQ(keyboard().LogWith("key matrix written").size(), matrixWrites) << "the keyboard got nothing";
+  EXPECT_EQ(KeyboardAt(17), kCapsFactory);
+  EXPECT_EQ(StoreContents(), before_) << "registry and profile files as they were";
+  // The edit stays on the page, as an edit not applied.
+  EXPECT_EQ(SendMessageW(ChildWindowFromPoint(page_, kCapsLock), BM_GETCHECK, 0, 0), BST_CHECKED);
+  wchar_t tab[64] = {};
+  GetWindowTextW(ChildWindowFromPoint(page_, kProfileTab[0]), tab, 64);
+  EXPECT_EQ(std::wstring(tab), profileTitle_ + L"1 *");
+}
+
+// The restart choice starts a copy as administrator (Wine starts every
+// program so); this copy ends once it has, and the new one, which waited for
+// it, opens its window rather than handing over to the copy that was ending.
+TEST_F(ReadOnlyStoreTest, TheRestartChoiceEndsThisCopyAndTheNewOneOpensItsWindow) {
+  SetCapsLockToCtrlC();
+  HWND box = ApplyAndWaitForTheBox(10000);
+  ASSERT_TRUE(box);
+  ASSERT_TRUE(QueueHandled(box));
+  ClickAt(box, kRightsRestart);
+  ASSERT_TRUE(utility_->Ended(15000));
+  HWND restarted = nullptr;
+  const ULONGLONG end = GetTickCount64() + 20000;
+  while (GetTickCount64() < end && !(restarted && IsWindowVisible(restarted))) {
+    restarted = FindWindowW(L"Q730XMainWindow", nullptr);
+    Sleep(50);
+  }
+  EXPECT_TRUE(restarted && IsWindowVisible(restarted)) << "the new copy runs and shows its window";
+  // It is no child of this test: it is ended through its tray menu's Exit.
+  if (!restarted) return;
+  PostMessageW(restarted, WM_COMMAND, 0x6001, 0);
+  EXPECT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, restarted, 15000));
 }
 
 TEST_F(KeyboardPageTest, Rate125SendsInterval8TheUtilitySurvivesTheReplugAndApplyStoresIt) {

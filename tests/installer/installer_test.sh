@@ -100,7 +100,7 @@ assert principal.find('t:UserId', ns) is None and principal.find('t:LogonType', 
 text('t:Settings/t:ExecutionTimeLimit', 'PT0S')
 text('t:Settings/t:DisallowStartIfOnBatteries', 'false')
 text('t:Settings/t:StopIfGoingOnBatteries', 'false')
-text('t:Settings/t:MultipleInstancesPolicy', 'IgnoreNew')
+text('t:Settings/t:MultipleInstancesPolicy', 'Parallel')
 text('t:Settings/t:Priority', '5')
 actions = one('t:Actions')
 assert actions.get('Context') == principal.get('id'), 'the action runs in another principal'

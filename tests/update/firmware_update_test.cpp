@@ -181,19 +181,35 @@ TEST_F(FirmwareRoadTest, AnImageThatFailsItsDigestIsDeletedAndNeverBurned) {
   EXPECT_EQ(keyboard().DumpField("version"), "1.2");
 }
 
+// Only a web address is offered, and opened by the desktop's shell: the
+// prefix's handler of http addresses is, for this test, a command file that
+// leaves the address it was given as a mark.
 TEST_F(FirmwareRoadTest, ANewerUtilityIsOpenedThroughTheShell) {
-  // The location is a command file that leaves a mark when the shell opens it.
   const std::wstring probe = test::TestFolder() + L"driver-link-probe.cmd";
   const std::wstring mark = test::TestFolder() + L"driver-link-opened.txt";
   DeleteFileW(mark.c_str());
   {
     HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    const std::string script = "@echo opened> \"%~dp0driver-link-opened.txt\"\r\n";
+    const std::string script = "@echo %~1> \"%~dp0driver-link-opened.txt\"\r\n";
     DWORD written = 0;
     WriteFile(file, script.data(), DWORD(script.size()), &written, nullptr);
     CloseHandle(file);
   }
-  const std::string link(probe.begin(), probe.end());
+  constexpr wchar_t kHandler[] = L"http\\shell\\open\\command";
+  wchar_t browser[512] = {};
+  LONG browserBytes = sizeof browser;
+  const bool hadBrowser = RegQueryValueW(HKEY_CLASSES_ROOT, kHandler, browser, &browserBytes) == ERROR_SUCCESS;
+  const std::wstring command = L"\"" + probe + L"\" \"%1\"";
+  ASSERT_EQ(RegSetValueW(HKEY_CLASSES_ROOT, kHandler, REG_SZ, command.c_str(), 0), ERROR_SUCCESS);
+  struct PutBack {
+    bool had;
+    const wchar_t* value;
+    ~PutBack() {
+      if (had) RegSetValueW(HKEY_CLASSES_ROOT, L"http\\shell\\open\\command", REG_SZ, value, 0);
+    }
+  } putBack{hadBrowser, browser};
+
+  const std::string link = "http://q730x.test/download.html";
   ASSERT_TRUE(server_.PutDescription(Firmware("V1.3", ""), "<current>V2.0</current><newfile>" + link + "</newfile>"));
   Check(kUtilityCheck);
   HWND prompt = WaitForVisible(L"Info Box", kPromptSize);
@@ -205,6 +221,7 @@ TEST_F(FirmwareRoadTest, ANewerUtilityIsOpenedThroughTheShell) {
   EXPECT_TRUE(WaitUntil([](HWND) { return !ReadWholeFile(test::TestFolder() + L"driver-link-opened.txt").empty(); },
                         nullptr, 15000))
       << "the link never reached the shell";
+  EXPECT_EQ(ReadWholeFile(mark).substr(0, link.size()), link);
   EXPECT_TRUE(WaitUntil([](HWND w) { return !IsWindowVisible(w); }, prompt, 5000));
 }
 

@@ -106,6 +106,16 @@ TEST_F(UpdateCheckTest, DriverOutcomesCompareWithTheProgramsVersionText) {
   EXPECT_EQ(Check(UpdateKind::Driver, 1, 2, L"Version V2.0"), UpdateOutcome::DriverNotOlder);
   EXPECT_EQ(Check(UpdateKind::Firmware, 1, 2), UpdateOutcome::Unreadable) << "no firmware part";
 
+  // The shell would run a program or open a file as readily as a page: a
+  // location that is not a web address is not offered.
+  for (const char* location : {"C:\\Windows\\System32\\cmd.exe", "file:///C:/setup.exe", "http:"}) {
+    ASSERT_TRUE(server_.PutDescription("", std::string("<current>V2.1</current><newfile>") + location + "</newfile>"));
+    EXPECT_EQ(Check(UpdateKind::Driver, 1, 2, L"Version V1.9"), UpdateOutcome::Unreadable) << location;
+  }
+  EXPECT_EQ(NewDriverLocation(), L"http://example.test/setup.exe") << "the last offer stays";
+  ASSERT_TRUE(server_.PutDescription("", "<current>V2.0</current><newfile>HTTPS://example.test/</newfile>"));
+  EXPECT_EQ(Check(UpdateKind::Driver, 1, 2, L"Version V1.9"), UpdateOutcome::DriverNewer);
+
   // An empty driver location spoils a driver check only.
   ASSERT_TRUE(server_.PutDescription(Firmware("V1.3"), "<current>V2.0</current><newfile></newfile>"));
   EXPECT_EQ(Check(UpdateKind::Driver, 1, 2), UpdateOutcome::Unreadable);

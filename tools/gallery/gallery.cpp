@@ -26,6 +26,7 @@
 #include "pages/key_setting_dialog.h"
 #include "pages/message_box.h"
 #include "pages/notice_box.h"
+#include "pages/rights_box.h"
 #include "pages/progress_box.h"
 #include "pages/report_rate_dialog.h"
 #include "skin/kavex_menu.h"
@@ -388,6 +389,14 @@ void ShowBoxes() {
   if (!notice.CreateModeless(nullptr)) return (void)++failures;
   Save(notice.hwnd(), L"notice_box");
   notice.Destroy();
+
+  // The box of a change refused for want of rights, its restart choice hovered.
+  CRightsBox rights;
+  if (!rights.CreateModeless(nullptr)) return (void)++failures;
+  ShowWindow(rights.hwnd(), SW_SHOW);
+  MovePointer(rights.hwnd(), {230, 173});
+  Save(rights.hwnd(), L"rights_box");
+  rights.Destroy();
 
   CProgressDlg progress;
   RECT text{35, 20, 280, 50};
