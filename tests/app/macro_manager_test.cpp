@@ -140,6 +140,9 @@ class MacroManagerTest : public test::VirtualKeyboardSuite {
       ASSERT_TRUE(Eventually([] { return IsWindowVisible(main_) != FALSE; }));
     }
     SetForegroundWindow(main_);
+    // Clicks reach the window once it is in front and no box holds its input.
+    ASSERT_TRUE(Eventually([] { return GetForegroundWindow() == main_ && IsWindowEnabled(main_); }));
+    ASSERT_TRUE(test::QueueHandled(main_));
     ClickAt(main_, kKeyboardButton);
     ClickAt(main_, kMacroButton);
     ASSERT_TRUE(Eventually([] { return IsWindowVisible(page_) && MacroCount() == 0; }));
