@@ -52,7 +52,7 @@ int RunApplication() {
     // user) may hand it on; the running copy would otherwise only flash.
     DWORD runningProcess = 0;
     if (GetWindowThreadProcessId(running, &runningProcess)) AllowSetForegroundWindow(runningProcess);
-    PostMessageW(running, WM_TRAY_CALLBACK, 0, WM_LBUTTONDBLCLK);
+    PostMessageW(running, kWmTrayCallback, 0, WM_LBUTTONDBLCLK);
     return 0;
   }
 

@@ -25,7 +25,6 @@ namespace {
 constexpr SIZE kMainWindowSize{822, 544};
 // Where the four buttons of the window's own lie (the pages cover the rest).
 constexpr RECT kButtonArea{48, 2, 819, 90};
-constexpr UINT_PTR kTrayRetryTimer = 21;  // beside kHidRetryTimer (20)
 }
 
 // The main window ends only through its close sequence: Enter and Escape do nothing.
@@ -87,7 +86,7 @@ bool CKavexQ460KbConfigDlg::OnInitDialog() {
   AllowMessagesFromOtherPrograms(hwnd(), tray_.taskbarCreatedMessage());
   q730x::ReadFirmwareVersion();
   // A keyboard in its firmware loader goes straight to the burn tool.
-  if (device.loaderPresent) PostMessageW(keyboardPage_->hwnd(), WM_START_BURN_TOOL, 0, 0);
+  if (device.loaderPresent) PostMessageW(keyboardPage_->hwnd(), kWmStartBurnTool, 0, 0);
   return true;
 }
 
@@ -169,7 +168,7 @@ void CKavexQ460KbConfigDlg::HideWindow(int how) {
 // runs there: Windows 11 puts a new icon behind the overflow arrow, and the
 // window starts hidden.
 void CKavexQ460KbConfigDlg::AddTrayIcon() {
-  tray_.Add(hwnd(), kTrayIconId, WM_TRAY_CALLBACK, icon_, Language.str_title, kTrayRetryTimer);
+  tray_.Add(hwnd(), kTrayIconId, kWmTrayCallback, icon_, Language.str_title, kTrayRetryTimer);
   if (TrayHintDue() && !Language.str_tray_hint.empty()) {
     tray_.ShowNotification(Language.str_title, Language.str_tray_hint);
     RememberTrayHintShown();
@@ -352,7 +351,7 @@ LRESULT CKavexQ460KbConfigDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM
     case WM_HELP:
       return TRUE;
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == 0x10) {
+      if ((wParam & 0xFFF0) == kSysCommandPlainAbout) {
         Dialog about(kWizardAboutTemplate);
         about.RunModal(hwnd());
         return 0;
@@ -366,30 +365,30 @@ LRESULT CKavexQ460KbConfigDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM
     case WM_TIMER:
       if (wParam == kHidRetryTimer) return presence_.OnRetryTimer(), 0;
       break;
-    case WM_TRAY_CALLBACK:
+    case kWmTrayCallback:
       if (FirmwareUpdateActive) return 0;
       OnTrayCallback(lParam);
       return 1;
-    case WM_APP_EXIT:
+    case kWmAppExit:
       RunExitCommand(hwnd());
       return 1;
-    case WM_HIDE_MAIN:
+    case kWmHideMain:
       HideWindow(SW_HIDE);
       return 0;
-    case WM_OPEN_MAIN:
+    case kWmOpenMain:
       Open();
       return 0;
     // The burn tool's words count only while an update runs (or its end is
     // being told, which a second word may follow): from anyone else they
     // would cover the utility with an "updating" box or end it.
-    case WM_FIRMWARE_PROGRESS:
+    case kWmFirmwareProgress:
       if (FirmwareUpdateActive) OnFirmwareProgress(wParam, lParam);
       return 1;
-    case WM_FIRMWARE_DONE:
-    case WM_FIRMWARE_FAILED:
-      FirmwareUpdateEnded(message == WM_FIRMWARE_FAILED);
+    case kWmFirmwareDone:
+    case kWmFirmwareFailed:
+      FirmwareUpdateEnded(message == kWmFirmwareFailed);
       return 1;
-    case WM_BURN_TOOL_ENDED:
+    case kWmBurnToolEnded:
       OnBurnToolEnded(DWORD(lParam));
       return 0;
   }
@@ -409,10 +408,11 @@ void CKavexQ460KbConfigDlg::OnFirmwareProgress(WPARAM show, LPARAM position) {
   firmwareProgress_->SetProgressPosition(int(position));
 }
 
-// The burn tool's last word, 0x70B (done) or 0x70C (failed), in any order and
-// any number: one message at a time, a failure always wins and always ends
-// the program, a success reopens the keyboard's HID link. Only while an
-// update runs, or while its end is being told (a second word may follow).
+// The burn tool's last word, kWmFirmwareDone or kWmFirmwareFailed, in any
+// order and any number: one message at a time, a failure always wins and
+// always ends the program, a success reopens the keyboard's HID link. Only
+// while an update runs, or while its end is being told (a second word may
+// follow).
 void CKavexQ460KbConfigDlg::FirmwareUpdateEnded(bool failed) {
   if (!FirmwareUpdateActive && !updateEndShowing_) return;
   FirmwareUpdateActive = false;
@@ -431,7 +431,7 @@ void CKavexQ460KbConfigDlg::FirmwareUpdateEnded(bool failed) {
 }
 
 // The burn tool ended; its last word, if it said one, came before this. An
-// update still running was never reported: it failed, as on 0x70C.
+// update still running was never reported: it failed, as on kWmFirmwareFailed.
 void CKavexQ460KbConfigDlg::OnBurnToolEnded(DWORD exitCode) {
   if (!FirmwareUpdateActive) return;
   OutputDebugStringW((L"Q730X: the burn tool ended without reporting, exit code " +

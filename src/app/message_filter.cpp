@@ -5,7 +5,7 @@
 namespace q730x {
 
 bool AllowMessagesFromOtherPrograms(HWND window, UINT taskbarCreated) {
-  const UINT allowed[] = {WM_TRAY_CALLBACK, taskbarCreated};
+  const UINT allowed[] = {kWmTrayCallback, taskbarCreated};
   bool all = true;
   for (UINT message : allowed) {
     if (message == 0) continue;  // a registration that failed

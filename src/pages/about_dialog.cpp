@@ -105,7 +105,7 @@ void CDlgAbout::PaintTexts(HDC dc) {
 }
 
 LRESULT CDlgAbout::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_UPDATE_CHECK_RESULT) {
+  if (message == kWmUpdateCheckResult) {
     OnUpdateOutcome(UpdateOutcome(wParam));
     return 0;
   }

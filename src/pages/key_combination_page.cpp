@@ -144,7 +144,7 @@ void CDlgSingleCombo::PaintTexts(HDC dc) {
 }
 
 LRESULT CDlgSingleCombo::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kKeyTapReportMessage) {
+  if (message == kWmKeyTapReport) {
     OnKeyReport(wParam, lParam);
     return 1;
   }

@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 
+#include "common/window_ids.h"
 #include "device/keyboard_session.h"
 #include "model/key_caption.h"
 #include "pages/message_link.h"
@@ -24,11 +25,6 @@
 namespace q730x {
 
 class CProgressDlg;
-
-constexpr UINT WM_START_BURN_TOOL = 0x709;  // 0x708 (WM_FIRMWARE_DOWNLOAD) comes from the prompt box
-// From the firmware download worker when the burn tool cannot start:
-// wParam is the FirmwareDownloadResult (failed or rejected).
-constexpr UINT WM_FIRMWARE_NOT_READY = WM_APP + 0x70F;
 
 class CKeyboardDlg : public SkinnedDialog {
  public:

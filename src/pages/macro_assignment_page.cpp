@@ -47,7 +47,7 @@ void CDlgMacroSet::ReadChoice(KeyAssignment& assignment) const {
 }
 
 LRESULT CDlgMacroSet::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kRefillMacroListMessage) {
+  if (message == kWmRefillMacroList) {
     Fill();
     return 0;
   }

@@ -42,8 +42,6 @@ constexpr COLORREF kFieldText = RGB(23, 148, 195);
 constexpr COLORREF kFieldBack = RGB(15, 15, 15);
 constexpr COLORREF kLabelColour = RGB(88, 99, 105);
 
-constexpr UINT kMouseStepMessage = kMouseReportMessage;  // 0x70D from the mouse buttons
-
 struct Label {
   std::wstring LanguageTable::*text;
   RECT rect;
@@ -454,8 +452,8 @@ void CMacroDlg::OnMouseReport(WPARAM action, HWND button) {
   if (button == mouse_[1].hwnd()) key = VK_MBUTTON;
   if (button == mouse_[2].hwnd()) key = VK_RBUTTON;
   if (key == 0) return;
-  if (action == WM_LBUTTONDOWN) PostMessageW(hwnd(), kKeyTapReportMessage, key, 0);
-  if (action == WM_LBUTTONUP) PostMessageW(hwnd(), kKeyTapReportMessage, key, kKeyTapRelease);
+  if (action == WM_LBUTTONDOWN) PostMessageW(hwnd(), kWmKeyTapReport, key, 0);
+  if (action == WM_LBUTTONUP) PostMessageW(hwnd(), kWmKeyTapReport, key, kKeyTapRelease);
 }
 
 void CMacroDlg::StartKeyCapture() {
@@ -564,16 +562,16 @@ bool CMacroDlg::OnCommand(HWND control, int code, int id) {
 
 LRESULT CMacroDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case kKeyTapReportMessage:
+    case kWmKeyTapReport:
       OnKeyReport(std::uint32_t(wParam), lParam);
       return 0;
-    case kMouseStepMessage:
+    case kWmMouseReport:
       OnMouseReport(wParam, reinterpret_cast<HWND>(lParam));
       return 0;
-    case kListSelectionMessage:
+    case kWmListSelection:
       if (wParam == kMacroListId) OnMacroSelected();
       return 0;
-    case kListEditDoneMessage:
+    case kWmListEditDone:
       OnRenamed(int(wParam), int(lParam));
       return 0;
     case WM_CTLCOLOREDIT:

@@ -40,7 +40,7 @@ bool CMessageLink::OnCommand(HWND control, int code, int id) {
 
 void CMessageLink::Accept() {
   if (mode_ == Mode::Firmware) {
-    if (target_) PostMessageW(target_, WM_FIRMWARE_DOWNLOAD, 0, 0);
+    if (target_) PostMessageW(target_, kWmFirmwareDownload, 0, 0);
   } else {
     if (link_.empty()) return;  // nothing to open: the box stays
     ShellExecuteW(nullptr, L"Open", link_.c_str(), nullptr, nullptr, SW_SHOWNORMAL);

@@ -113,7 +113,7 @@ void CProgressDlg::PaintOffScreen() {
 
 LRESULT CProgressDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case kProgressMessage:
+    case kWmProgress:
       SetProgressPosition(int(INT32(wParam)));
       return 1;
     case WM_PAINT:

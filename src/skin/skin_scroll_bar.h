@@ -8,6 +8,7 @@
 // hover, pressed); the cell size is the picture's width / 9.
 #pragma once
 
+#include "common/window_ids.h"
 #include "skin/gdi_handles.h"
 #include "skin/scroll_geometry.h"
 #include "skin/window.h"
@@ -38,10 +39,9 @@ int ScrollSkinCell(HBITMAP skin);
 
 class CSkinScrollBar : public Window {
  public:
-  // Timers of a bar: the first repeat of a held arrow or page area, then the rest.
-  static constexpr UINT_PTR kFirstRepeatTimer = 200;
+  // The first repeat of a held arrow or page area (kScrollFirstRepeatTimer),
+  // then the rest (kScrollRepeatTimer).
   static constexpr UINT kFirstRepeatDelay = 500;
-  static constexpr UINT_PTR kRepeatTimer = 100;
   static constexpr UINT kRepeatInterval = 100;
 
   // A visible child scroll bar of `parent` at `rect` (SBS_VERT when vertical).

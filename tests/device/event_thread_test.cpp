@@ -14,7 +14,7 @@ namespace {
 std::vector<WPARAM> g_received;
 
 LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_KEY_EVENT) {
+  if (message == kWmKeyEvent) {
     g_received.push_back(wParam);
     return 1;
   }

@@ -88,7 +88,7 @@ class ReportWindow {
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kKeyTapReportMessage) {
+    if (message == kWmKeyTapReport) {
       auto* self = reinterpret_cast<ReportWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
       if (self) self->reports.push_back({wParam, lParam});
       return 0;

@@ -38,7 +38,7 @@ class ReportCounter {
   ReportCounter() {
     WNDCLASSW wc{};
     wc.lpfnWndProc = [](HWND w, UINT m, WPARAM p, LPARAM l) -> LRESULT {
-      if (m == kKeyTapReportMessage) {
+      if (m == kWmKeyTapReport) {
         ++*reinterpret_cast<int*>(GetWindowLongPtrW(w, GWLP_USERDATA));
         return 0;
       }

@@ -191,11 +191,11 @@ TEST_F(ListPagesTest, ARefillShowsNewMacrosAndAMissingRootKeepsTheList) {
   Run(17, [&] {
     CDlgMacroSet* page = dialog_.macroPage();
     Store(0x41, u"New");
-    SendMessageW(page->hwnd(), kRefillMacroListMessage, 0, 0);
+    SendMessageW(page->hwnd(), kWmRefillMacroList, 0, 0);
     ASSERT_EQ(page->list().count(), 2);
     EXPECT_EQ(page->list().text(1), L"New");
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\KAVEX\\Q730X\\Macro");
-    SendMessageW(page->hwnd(), kRefillMacroListMessage, 0, 0);
+    SendMessageW(page->hwnd(), kWmRefillMacroList, 0, 0);
     EXPECT_EQ(page->list().count(), 2);  // no root: what it showed stays
     Click(kClose);
   });

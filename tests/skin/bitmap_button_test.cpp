@@ -45,7 +45,7 @@ class ButtonHost : public SkinnedDialog {
     return SkinnedDialog::OnCommand(control, code, id);
   }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == kMouseReportMessage) reports.push_back({wParam, lParam});
+    if (message == kWmMouseReport) reports.push_back({wParam, lParam});
     if (message == WM_MOUSEMOVE) moves.push_back({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     return SkinnedDialog::HandleMessage(message, wParam, lParam);
   }

@@ -182,7 +182,7 @@ class ProgressBoxTest : public BoxesTest {
     ASSERT_TRUE(full_ && empty_);
   }
   void Post(int position) {
-    PostMessageW(box_.hwnd(), kProgressMessage, WPARAM(INT_PTR(position)), 0);
+    PostMessageW(box_.hwnd(), kWmProgress, WPARAM(INT_PTR(position)), 0);
     Pump(150);
   }
   static COLORREF ImagePixel(Gdiplus::Bitmap& image, int x, int y) {
@@ -238,7 +238,7 @@ TEST_F(ProgressBoxTest, BarFillsToItsPositionAndEmptiesOutsideTheRange) {
 }
 
 TEST_F(ProgressBoxTest, AnswersItsMessageAndCarriesItsTitle) {
-  EXPECT_EQ(SendMessageW(box_.hwnd(), kProgressMessage, 10, 0), 1);
+  EXPECT_EQ(SendMessageW(box_.hwnd(), kWmProgress, 10, 0), 1);
   wchar_t title[32];
   GetWindowTextW(box_.hwnd(), title, 32);
   EXPECT_STREQ(title, L"ProgressDlg.");
@@ -251,8 +251,8 @@ TEST_F(ProgressBoxTest, AnswersItsMessageAndCarriesItsTitle) {
 void CALLBACK FinishDownload(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
   HWND box = FindWindowW(nullptr, L"ProgressDlg.");
-  PostMessageW(box, kProgressMessage, 99, 0);
-  PostMessageW(box, kProgressMessage, 100, 0);
+  PostMessageW(box, kWmProgress, 99, 0);
+  PostMessageW(box, kWmProgress, 100, 0);
   PostMessageW(box, WM_CLOSE, 0, 0);
 }
 

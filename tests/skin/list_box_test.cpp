@@ -81,8 +81,8 @@ class ListHost : public Dialog {
     return true;
   }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == kListSelectionMessage) selections.push_back({wParam, lParam});
-    if (message == kListEditDoneMessage) edits.push_back({wParam, lParam});
+    if (message == kWmListSelection) selections.push_back({wParam, lParam});
+    if (message == kWmListEditDone) edits.push_back({wParam, lParam});
     return Dialog::HandleMessage(message, wParam, lParam);
   }
 };
@@ -224,7 +224,7 @@ TEST_F(ListPointerTest, ReportsGoToTheTargetWhileOneIsSet) {
   AddFive();
   std::vector<Report> targetSelections;
   test::MessageWindow target([&](UINT message, WPARAM wParam, LPARAM lParam, LRESULT&) {
-    if (message == kListSelectionMessage) targetSelections.push_back({wParam, lParam});
+    if (message == kWmListSelection) targetSelections.push_back({wParam, lParam});
     return false;
   });
   list().SetNotifyTarget(target.hwnd());

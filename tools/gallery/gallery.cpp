@@ -112,7 +112,7 @@ void ClickPageButton(HWND page, POINT at) {
 // A key as the key hook library reports it, after a pause of `waitMs`.
 void ReportKey(HWND page, std::uint32_t vk, bool release, DWORD waitMs) {
   Pump(waitMs);
-  PostMessageW(page, kKeyTapReportMessage, vk, release ? kKeyTapRelease : 0);
+  PostMessageW(page, kWmKeyTapReport, vk, release ? kKeyTapRelease : 0);
   Pump(30);
 }
 
@@ -168,7 +168,7 @@ void ShowMacroManager() {
   page->RefillMacroList();
   SendMessageW(page->macroList().hwnd(), LB_SETCURSEL, 7, 0);
   SendMessageW(page->macroList().hwnd(), LB_SETTOPINDEX, 0, 0);
-  PostMessageW(p, kListSelectionMessage, CMacroDlg::kMacroListId, 7);
+  PostMessageW(p, kWmListSelection, CMacroDlg::kMacroListId, 7);
   Pump(200);
   MovePointer(p, {180, 120});
   Save(main.hwnd(), L"main_window_macros_long");
@@ -267,7 +267,7 @@ void Click(CGDIBitmapBtn& button) { SendMessageW(button.hwnd(), BM_CLICK, 0, 0);
 // otherwise as the report the library would post.
 void PressKey(HWND combo, WORD vk) {
   if (!KeyTap.Bound()) {
-    SendMessageW(combo, kKeyTapReportMessage, vk, 0);
+    SendMessageW(combo, kWmKeyTapReport, vk, 0);
     return;
   }
   INPUT keys[2] = {};
@@ -308,7 +308,7 @@ void ShowSettingDialog() {
     input.name = name;
     if (auto record = BuildMacroRecord(steps, input)) WriteMacro(DefaultMacroRoot(), *record);
   }
-  SendMessageW(dialog.macroPage()->hwnd(), kRefillMacroListMessage, 0, 0);
+  SendMessageW(dialog.macroPage()->hwnd(), kWmRefillMacroList, 0, 0);
   Click(dialog.button(Button::Tab2));
   MovePointer(dialog.macroPage()->hwnd(), {120, 25});
   Save(dialog.hwnd(), L"setting_dialog_macro");
@@ -396,11 +396,11 @@ void ShowBoxes() {
   progress.SetRange(0, 100);
   if (!progress.CreateModeless(nullptr)) return (void)++failures;
   ShowWindow(progress.hwnd(), SW_SHOW);
-  PostMessageW(progress.hwnd(), kProgressMessage, 0, 0);
+  PostMessageW(progress.hwnd(), kWmProgress, 0, 0);
   Save(progress.hwnd(), L"progress_box_0");
-  PostMessageW(progress.hwnd(), kProgressMessage, 50, 0);
+  PostMessageW(progress.hwnd(), kWmProgress, 50, 0);
   Save(progress.hwnd(), L"progress_box_50");
-  PostMessageW(progress.hwnd(), kProgressMessage, 100, 0);
+  PostMessageW(progress.hwnd(), kWmProgress, 100, 0);
   Save(progress.hwnd(), L"progress_box_100");
   progress.Destroy();
 
