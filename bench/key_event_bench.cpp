@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench_clock.h"
+#include "common/window_ids.h"
 #include "device/driver_link.h"
 #include "device/keyboard_commands.h"
 #include "model/key_code.h"
@@ -167,7 +168,7 @@ int main() {
   }
   std::printf("  a message to the utility's window and back (its thread's answer) median %.2f ms\n",
               bench::Median(idle));
-  PostMessageW(main, WM_COMMAND, 0x6001, 0);
+  PostMessageW(main, WM_COMMAND, kCommandExit, 0);
   utility.Ended(15000);
   return 0;
 }

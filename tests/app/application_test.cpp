@@ -10,15 +10,13 @@
 #include <initializer_list>
 #include <string>
 
+#include "common/window_ids.h"
 #include "markup/language_table.h"
 #include "utility_process.h"
 #include "virtual_keyboard_instance.h"
 
 namespace q730x {
 namespace {
-
-constexpr UINT kTrayCallback = 0x600;
-constexpr WORD kCommandExit = 0x6001;
 
 using test::PressOk;
 using test::QueueHandled;
@@ -66,9 +64,9 @@ TEST_F(ApplicationTest, StartsHiddenAndASecondCopyShowsTheFirst) {
   EXPECT_EQ(FindWindowExW(nullptr, main, nullptr, title_.c_str()), nullptr) << "only one main window";
 
   // Once opened, it hides and shows normally.
-  PostMessageW(main, 0x706, 0, 0);
+  PostMessageW(main, kWmHideMain, 0, 0);
   EXPECT_TRUE(WaitUntil([](HWND w) { return !IsWindowVisible(w); }, main));
-  PostMessageW(main, 0x707, 0, 0);
+  PostMessageW(main, kWmOpenMain, 0, 0);
   EXPECT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main));
 
   PostMessageW(main, WM_COMMAND, kCommandExit, 0);
@@ -81,7 +79,7 @@ bool TrayIconThere(HWND window) {
   NOTIFYICONDATAW icon{};
   icon.cbSize = sizeof icon;
   icon.hWnd = window;
-  icon.uID = 128;
+  icon.uID = kTrayIconId;
   return Shell_NotifyIconW(NIM_MODIFY, &icon) != FALSE;
 }
 
@@ -96,7 +94,7 @@ TEST_F(ApplicationTest, TheTrayIconComesBackWhenTheTaskbarIsCreatedAgain) {
     NOTIFYICONDATAW icon{};
     icon.cbSize = sizeof icon;
     icon.hWnd = main;
-    icon.uID = 128;
+    icon.uID = kTrayIconId;
     ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &icon));
     ASSERT_FALSE(TrayIconThere(main));
     PostMessageW(main, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
@@ -104,7 +102,7 @@ TEST_F(ApplicationTest, TheTrayIconComesBackWhenTheTaskbarIsCreatedAgain) {
   }
   // A "TaskbarCreated" while the icon is still there leaves one icon.
   PostMessageW(main, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-  PostMessageW(main, kTrayCallback, 0, WM_LBUTTONDBLCLK);
+  PostMessageW(main, kWmTrayCallback, 0, WM_LBUTTONDBLCLK);
   EXPECT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main)) << "the icon's clicks still arrive";
   EXPECT_TRUE(TrayIconThere(main));
   PostMessageW(main, WM_COMMAND, kCommandExit, 0);
@@ -157,15 +155,15 @@ TEST_F(ApplicationTest, TheTrayMenuOpensOnTheContextMenuMessageOnlyAndOnce) {
   ASSERT_TRUE(WaitUntil(TrayIconThere, main));
   SetCursorPos(400, 300);
 
-  PostMessageW(main, kTrayCallback, 0, WM_RBUTTONDOWN);
-  PostMessageW(main, kTrayCallback, 0, WM_RBUTTONUP);
+  PostMessageW(main, kWmTrayCallback, 0, WM_RBUTTONDOWN);
+  PostMessageW(main, kWmTrayCallback, 0, WM_RBUTTONUP);
   EXPECT_FALSE(MenuCountBecomes(1, 1000)) << "the button messages alone open no menu";
 
   for (int round = 0; round < 2; ++round) {
-    PostMessageW(main, kTrayCallback, 0, WM_RBUTTONDOWN);
-    PostMessageW(main, kTrayCallback, 0, WM_RBUTTONUP);
-    PostMessageW(main, kTrayCallback, 0, WM_CONTEXTMENU);
-    PostMessageW(main, kTrayCallback, 0, WM_CONTEXTMENU);  // a second request at once
+    PostMessageW(main, kWmTrayCallback, 0, WM_RBUTTONDOWN);
+    PostMessageW(main, kWmTrayCallback, 0, WM_RBUTTONUP);
+    PostMessageW(main, kWmTrayCallback, 0, WM_CONTEXTMENU);
+    PostMessageW(main, kWmTrayCallback, 0, WM_CONTEXTMENU);  // a second request at once
     ASSERT_TRUE(MenuCountBecomes(1, 10000)) << "round " << round;
     Sleep(500);
     EXPECT_EQ(VisibleMenus(), 1) << "round " << round;
@@ -197,7 +195,7 @@ TEST_F(ApplicationTest, TrayCallbackDuringStartIsHarmlessAndCloseEndsIt) {
   Utility utility;
   HWND main = WaitForWindow(title_);
   ASSERT_TRUE(main);
-  SendMessageTimeoutW(main, kTrayCallback, 0, WM_MOUSEMOVE, SMTO_NORMAL, 5000, nullptr);
+  SendMessageTimeoutW(main, kWmTrayCallback, 0, WM_MOUSEMOVE, SMTO_NORMAL, 5000, nullptr);
   EXPECT_FALSE(IsWindowVisible(main));
   // Any program may ask it to close, also with a sent message (as an
   // uninstaller does), which must end it without waiting for other input.
@@ -239,20 +237,21 @@ TEST_F(ApplicationTest, TheFirmwareLoaderAloneIsEnoughToStart) {
   EXPECT_TRUE(utility.Ended(15000));
 }
 
-// The burn tool's words (0x70A to 0x70C) count only while a firmware update
-// runs: from anyone else they neither cover the utility with the progress
-// box nor tell of an update's end, nor end the program. An update's own
+// The burn tool's words (kWmFirmwareProgress, kWmFirmwareDone,
+// kWmFirmwareFailed) count only while a firmware update runs: from anyone
+// else they neither cover the utility with the progress box nor tell of an
+// update's end, nor end the program. An update's own
 // words are tested with the burn tool (firmware_update_test).
 TEST_F(ApplicationTest, FirmwareUpdateWordsOutsideAnUpdateAreIgnored) {
   Utility utility;
   HWND main = WaitForWindow(title_);
   ASSERT_TRUE(main);
-  PostMessageW(main, 0x707, 0, 0);
+  PostMessageW(main, kWmOpenMain, 0, 0);
   ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main));
-  PostMessageW(main, 0x70A, 1, 40);
-  PostMessageW(main, 0x70B, 0, 0);
-  PostMessageW(main, 0x70A, 1, 10);
-  PostMessageW(main, 0x70C, 0, 0);
+  PostMessageW(main, kWmFirmwareProgress, 1, 40);
+  PostMessageW(main, kWmFirmwareDone, 0, 0);
+  PostMessageW(main, kWmFirmwareProgress, 1, 10);
+  PostMessageW(main, kWmFirmwareFailed, 0, 0);
   DWORD_PTR answer = 0;
   ASSERT_TRUE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer)) << "all four were handled";
   EXPECT_FALSE(utility.Ended(1000));
@@ -301,7 +300,7 @@ TEST_F(ApplicationTest, EnterAndEscapeOnTheOpenWindowLeaveItRunning) {
   Utility utility;
   HWND main = WaitForWindow(title_);
   ASSERT_TRUE(main);
-  PostMessageW(main, 0x707, 0, 0);
+  PostMessageW(main, kWmOpenMain, 0, 0);
   ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main));
   SetForegroundWindow(main);
   ASSERT_TRUE(WaitUntil([](HWND w) { return GetForegroundWindow() == w; }, main));
@@ -319,11 +318,11 @@ TEST_F(ApplicationTest, ACloseDuringAModalLoopInsideAHandlerWaitsForItAndEnds) {
   Utility utility;
   HWND main = WaitForWindow(title_);
   ASSERT_TRUE(main);
-  PostMessageW(main, 0x707, 0, 0);
+  PostMessageW(main, kWmOpenMain, 0, 0);
   ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main));
   // The hidden system command runs the plain about box modally inside the
   // main window's handler; a close request from another program comes meanwhile.
-  PostMessageW(main, WM_SYSCOMMAND, 0x10, 0);
+  PostMessageW(main, WM_SYSCOMMAND, kSysCommandPlainAbout, 0);
   HWND about = WaitForWindow(L"About Q730X");
   ASSERT_TRUE(about);
   PostMessageW(main, WM_CLOSE, 0, 0);
@@ -367,7 +366,7 @@ TEST_F(ApplicationTest, ClosingLeavesAnotherProgramsWindowWithOurTitleAlone) {
 // Counts the tray messages a window of ours, without a title, receives.
 int foreignTrayMessages = 0;
 LRESULT CALLBACK CountTrayMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kTrayCallback) ++foreignTrayMessages;
+  if (message == kWmTrayCallback) ++foreignTrayMessages;
   return DefWindowProcW(window, message, wParam, lParam);
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/window_ids.h"
 #include "gui_support.h"
 #include "key_input.h"
 #include "keyboard_page_fixture.h"
@@ -25,7 +26,6 @@ namespace q730x::test {
 namespace {
 
 constexpr char kTraceFile[] = "gdi-trace.log";
-constexpr WORD kCommandAbout = 0x6002;
 constexpr int kMacroCount = 40;
 // The key setting dialog: its four tabs and its close button.
 constexpr POINT kSettingTabs[4] = {{55, 50}, {159, 50}, {255, 50}, {358, 50}};

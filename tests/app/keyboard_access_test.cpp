@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/window_ids.h"
 #include "gui_support.h"
 #include "key_input.h"
 #include "keyboard_page_fixture.h"
@@ -163,7 +164,7 @@ class KeyboardAccessTest : public KeyboardPageTest {
 
 TEST_F(KeyboardAccessTest, CapsLockGetsCtrlCAndIsAppliedWithKeysOnly) {
   // Opened through a second start, as a user opens the running utility.
-  PostMessageW(main_, 0x706, 0, 0);
+  PostMessageW(main_, kWmHideMain, 0, 0);
   ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindowVisible(w); }, main_));
   {
     Utility second;
@@ -321,7 +322,7 @@ TEST_F(NamedControlsTest, EveryVisibleControlOfEachPageAndDialogHasAName) {
   ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, rate, 5000));
 
   // The about dialog.
-  PostMessageW(main_, WM_COMMAND, 0x6002, 0);
+  PostMessageW(main_, WM_COMMAND, kCommandAbout, 0);
   HWND about = WaitForTitle(L"About Box");
   ASSERT_TRUE(about);
   Pump(300);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/window_ids.h"
 #include "gui_support.h"
 #include "key_input.h"
 #include "markup/language_table.h"
@@ -189,7 +190,7 @@ void KeyboardPageTest::SetUp() {
   utility_ = std::make_unique<Utility>();
   main_ = WaitForWindow(title_);
   ASSERT_TRUE(main_);
-  PostMessageW(main_, 0x707, 0, 0);
+  PostMessageW(main_, kWmOpenMain, 0, 0);
   ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main_));
   page_ = FindWindowExW(main_, nullptr, nullptr, L"KavexQ730XKeyboardConfig");
   ASSERT_TRUE(page_);
@@ -199,7 +200,7 @@ void KeyboardPageTest::SetUp() {
 }
 
 void KeyboardPageTest::TearDown() {
-  if (main_ && IsWindow(main_)) PostMessageW(main_, WM_COMMAND, 0x6001, 0);
+  if (main_ && IsWindow(main_)) PostMessageW(main_, WM_COMMAND, kCommandExit, 0);
   if (utility_) {
     EXPECT_TRUE(utility_->Ended(15000));
   }

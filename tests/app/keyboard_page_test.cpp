@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "common/window_ids.h"
 #include "gui_support.h"
 #include "key_input.h"
 #include "keyboard_page_fixture.h"
@@ -235,7 +236,7 @@ class KeyEventTest : public KeyboardPageTest {
     ASSERT_EQ(KeyboardAt(5), "030005C7");
     ASSERT_EQ(KeyboardAt(6), "030006C5");
     ASSERT_EQ(KeyboardAt(7), "030007C5");
-    PostMessageW(main_, 0x706, 0, 0);
+    PostMessageW(main_, kWmHideMain, 0, 0);
     ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindowVisible(w); }, main_));
   }
   // Waits for a window whose title starts with prefix and closes it.
@@ -275,7 +276,7 @@ class HeldProfileKeyEventTest : public KeyEventTest {
 
 TEST_F(HeldProfileKeyEventTest, AKeyRunsTheActionOfTheProfileTheKeyboardHoldsNotOfTheTabShown) {
   ApplyAndHide();
-  PostMessageW(main_, WM_COMMAND, 0x6000, 0);  // open again, as from the tray
+  PostMessageW(main_, WM_COMMAND, kCommandOpen, 0);  // open again, as from the tray
   ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main_));
   Pump(300);
   ClickAt(page_, kProfileTab[1]);  // returns once the utility has handled the click
@@ -289,7 +290,7 @@ TEST_F(HeldProfileKeyEventTest, AKeyRunsTheActionOfTheProfileTheKeyboardHoldsNot
 // must run profile 2's action.
 TEST_F(HeldProfileKeyEventTest, AKeyPressedJustAfterTheMatrixIsWrittenRunsTheNewProfilesAction) {
   ApplyAndHide();
-  PostMessageW(main_, WM_COMMAND, 0x6000, 0);
+  PostMessageW(main_, WM_COMMAND, kCommandOpen, 0);
   ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main_));
   Pump(300);
   ClickAt(page_, kProfileTab[1]);

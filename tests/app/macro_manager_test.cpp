@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/window_ids.h"
 #include "gui_support.h"
 #include "key_input.h"
 #include "keyboard_page_fixture.h"
@@ -109,7 +110,7 @@ class MacroManagerTest : public test::VirtualKeyboardSuite {
     utility_ = new test::Utility();
     main_ = WaitForWindow(texts_.str_title);
     ASSERT_TRUE(main_);
-    PostMessageW(main_, 0x707, 0, 0);
+    PostMessageW(main_, kWmOpenMain, 0, 0);
     ASSERT_TRUE(Eventually([] { return IsWindowVisible(main_) != FALSE; }));
     page_ = FindWindowExW(main_, nullptr, nullptr, L"KavexQ730XMacroManager");
     ASSERT_TRUE(page_);
@@ -122,7 +123,7 @@ class MacroManagerTest : public test::VirtualKeyboardSuite {
   }
   static void BeforeStart() {}
   static void TearDownTestSuite() {
-    if (main_) PostMessageW(main_, WM_COMMAND, 0x6001, 0);
+    if (main_) PostMessageW(main_, WM_COMMAND, kCommandExit, 0);
     if (utility_) {
       EXPECT_TRUE(utility_->Ended(15000));
     }
@@ -136,7 +137,7 @@ class MacroManagerTest : public test::VirtualKeyboardSuite {
     ASSERT_TRUE(main_);
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, kMacroRoot);
     if (!IsWindowVisible(main_)) {
-      PostMessageW(main_, 0x707, 0, 0);
+      PostMessageW(main_, kWmOpenMain, 0, 0);
       ASSERT_TRUE(Eventually([] { return IsWindowVisible(main_) != FALSE; }));
     }
     SetForegroundWindow(main_);
@@ -419,13 +420,13 @@ TEST_F(MacroManagerTest, SwitchingPagesOrHidingTheWindowEndsTheRecordingAndSaves
   ASSERT_TRUE(Eventually([&] { return SelectedMacroId() == id; })) << "the macro shown stays selected";
   StartRecording();
   SlowTap('B');
-  PostMessageW(main_, 0x706, 0, 0);
+  PostMessageW(main_, kWmHideMain, 0, 0);
   ASSERT_TRUE(Eventually([&] { return Keys(*Stored(id)).size() == 2 && Keys(*Stored(id))[0] == Press('B'); }));
   EXPECT_FALSE(Recording());
 
   // With two macros, the first listed one selected: coming back to the page
   // keeps it and its steps, whichever the list would select by itself.
-  PostMessageW(main_, 0x707, 0, 0);
+  PostMessageW(main_, kWmOpenMain, 0, 0);
   ASSERT_TRUE(Eventually([] { return IsWindowVisible(main_) != FALSE; }));
   RecordAB(L"Other");
   ClickAt(macros_, {60, kEntryHeight / 2});
@@ -526,7 +527,7 @@ TEST_F(MacroExitTest, TheProgramEndingMidRecordingKeepsTheStepsSoFar) {
   const std::uint32_t id = NewMacro(L"Exit");
   StartRecording();
   SlowTap('A');
-  PostMessageW(main_, 0x700, 0, 0);  // the exit command, as the tray menu's Exit runs it
+  PostMessageW(main_, kWmAppExit, 0, 0);  // the exit command, as the tray menu's Exit runs it
   ASSERT_TRUE(utility_->Ended(10000));
   EXPECT_EQ(utility_->ExitCode(), 0u);
   ASSERT_TRUE(Stored(id).has_value());
@@ -569,7 +570,7 @@ TEST_F(MacroLimitTest, AThirtyFirstDistinctMacroIsRefused) {
   test::Utility utility;
   HWND main = WaitForWindow(texts.str_title);
   ASSERT_TRUE(main);
-  PostMessageW(main, 0x707, 0, 0);
+  PostMessageW(main, kWmOpenMain, 0, 0);
   ASSERT_TRUE(Eventually([&] { return IsWindowVisible(main) != FALSE; }));
   HWND keyboardPage = FindWindowExW(main, nullptr, nullptr, L"KavexQ730XKeyboardConfig");
   SetForegroundWindow(main);
@@ -585,7 +586,7 @@ TEST_F(MacroLimitTest, AThirtyFirstDistinctMacroIsRefused) {
   ASSERT_TRUE(box) << "str_macrolimit";
   test::PressOk(box);
   ASSERT_TRUE(Eventually([&] { return !IsWindow(box); }, 5000));
-  PostMessageW(main, WM_COMMAND, 0x6001, 0);
+  PostMessageW(main, WM_COMMAND, kCommandExit, 0);
   EXPECT_TRUE(utility.Ended(15000));
 }
 

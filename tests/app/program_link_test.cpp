@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <wtsapi32.h>
 
+#include "common/window_ids.h"
 #include "gui_support.h"
 #include "key_input.h"
 #include "keyboard_page_fixture.h"
@@ -172,7 +173,7 @@ TEST_F(ExitDuringLinkDownloadTest, ExitWhileTheWorkerWritesEndsCleanlyAndLeavesT
   const ULONGLONG end = GetTickCount64() + 15000;
   while (keyboard().LogWith("macro slot").empty() && GetTickCount64() < end) Sleep(10);
   ASSERT_FALSE(keyboard().LogWith("macro slot").empty()) << "the download has begun";
-  PostMessageW(main_, WM_COMMAND, 0x6001, 0);
+  PostMessageW(main_, WM_COMMAND, kCommandExit, 0);
   ASSERT_TRUE(utility_->Ended(15000)) << "no hang";
   EXPECT_EQ(utility_->ExitCode(), 0u) << "no crash";
   main_ = nullptr;

@@ -1,5 +1,5 @@
 // The event thread: each signal of the event semaphore is one read from the
-// device and one 0x7EB message to the event window.
+// device and one kWmKeyEvent message to the event window.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/window_ids.h"
 #include "markup/language_table.h"
 #include "update_server_folder.h"
 #include "update_windows.h"
@@ -28,7 +29,6 @@ using test::VisibleWindows;
 using test::WaitForVisible;
 using test::WaitUntil;
 
-constexpr WORD kCommandExit = 0x6001, kCommandAbout = 0x6002;
 using test::kAboutSize, test::kBoxOk, test::kFirmwareCheck, test::kMessageBoxSize, test::kPromptOk, test::kPromptSize;
 const std::string kImagePath = test::kImagePath;
 const std::string kDescriptionPath = "/software/Q730X/newver.xml";

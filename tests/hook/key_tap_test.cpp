@@ -1,5 +1,5 @@
 // The key hook library and its binding: which libraries bind, and keys
-// injected with SendInput reaching a window as 0x40A reports.
+// injected with SendInput reaching a window as kWmKeyTapReport reports.
 #include "device/key_tap_binding.h"
 
 #include <gtest/gtest.h>

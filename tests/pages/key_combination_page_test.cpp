@@ -1,5 +1,5 @@
 // The combination page's read-out: the key reports the hook library posts
-// (0x40A: virtual key, low-level flags) and the four boxes make the code.
+// (kWmKeyTapReport: virtual key, low-level flags) and the four boxes make the code.
 #include <gtest/gtest.h>
 
 #include "device/key_tap_binding.h"

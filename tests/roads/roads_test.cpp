@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/window_ids.h"
 #include "gui_support.h"
 #include "key_input.h"
 #include "keyboard_page_fixture.h"
@@ -30,11 +31,10 @@
 namespace q730x::test {
 namespace {
 
-constexpr WORD kCommandExit = 0x6001;
 // The tray menu's items, from the top.
 enum TrayItem { kTrayAbout, kTrayOpen, kTrayExit };
 
-TrayIcon Tray(HWND main) { return TrayIcon{main, 0x600, 3, kMenuItemHeight}; }
+TrayIcon Tray(HWND main) { return TrayIcon{main, kWmTrayCallback, 3, kMenuItemHeight}; }
 
 // Prints what a road checked and whether it held; answers whether it held.
 bool Checked(int road, bool held, const std::string& what) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "common/window_ids.h"
 #include "gui_support.h"
 #include "markup/language_table.h"
 #include "screen_text.h"
@@ -29,8 +30,6 @@ using test::VisibleWindows;
 using test::WaitForVisible;
 using test::WaitUntil;
 
-constexpr UINT kTrayCallback = 0x600, kStartBurnTool = 0x709, kFirmwareDone = 0x70B, kFirmwareFailed = 0x70C;
-constexpr WORD kCommandExit = 0x6001, kCommandAbout = 0x6002;
 using test::kAboutSize, test::kBoxText, test::kFirmwareCheck, test::kFirmwareLine, test::kImagePath,
     test::kMessageBoxSize, test::kPromptOk, test::kPromptSize, test::kPromptText, test::kUtilityCheck;
 
@@ -228,7 +227,7 @@ TEST_F(FirmwareRoadTest, NewerFirmwareIsDownloadedBurnedAndReadBack) {
   EXPECT_TRUE(WaitUntil([](HWND w) { return !IsWindowVisible(w); }, main_, 5000))
       << "the main window hides during the update";
   // During the update the tray does nothing, and the keyboard may leave the bus.
-  PostMessageW(main_, kTrayCallback, 0, WM_LBUTTONDBLCLK);
+  PostMessageW(main_, kWmTrayCallback, 0, WM_LBUTTONDBLCLK);
   ASSERT_TRUE(keyboard().WaitForDump("loader", "1", 15000));
   ASSERT_TRUE(keyboard().WaitForDump("version", "1.3", 15000));
   const ULONGLONG burned = GetTickCount64();
@@ -315,24 +314,24 @@ TEST_F(FirmwareEndsTest, AMissingBurnToolSaysSoAndTheUtilityCarriesOnThenTwoEnds
   ASSERT_TRUE(main_);
   {
     test::FileSetAside tool(test::DistFolder() + L"FWUpdate\\Q730XBurn.exe");
-    PostMessageW(Page(), kStartBurnTool, 0, 0);
+    PostMessageW(Page(), kWmStartBurnTool, 0, 0);
     ExpectMessageAndOk(texts_.str_updateover2);
   }
   EXPECT_TRUE(test::QueueHandled(main_)) << "the utility carries on";
   EXPECT_FALSE(utility_->Ended(0));
   HWND progress = FindWindowW(nullptr, L"ProgressDlg.");
   EXPECT_FALSE(progress && IsWindowVisible(progress));
-  PostMessageW(main_, kTrayCallback, 0, WM_LBUTTONDBLCLK);
+  PostMessageW(main_, kWmTrayCallback, 0, WM_LBUTTONDBLCLK);
   EXPECT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main_)) << "the tray works again";
 
   // Done and failed at once, during an update: one box at a time, the
   // failure last, then the end.
   test::FileSetAside real(test::DistFolder() + L"FWUpdate\\Q730XBurn.exe");
   ASSERT_TRUE(PutBurnTool(L"WaitingBurnTool.exe"));
-  PostMessageW(Page(), kStartBurnTool, 0, 0);
+  PostMessageW(Page(), kWmStartBurnTool, 0, 0);
   ASSERT_TRUE(progress = test::WaitForVisible(L"ProgressDlg.", SIZE{}, 10000)) << "the update shows its box";
-  PostMessageW(main_, kFirmwareDone, 0, 0);
-  PostMessageW(main_, kFirmwareFailed, 0, 0);
+  PostMessageW(main_, kWmFirmwareDone, 0, 0);
+  PostMessageW(main_, kWmFirmwareFailed, 0, 0);
   HWND first = MessageBoxShown();
   ASSERT_TRUE(first);
   // The box's own loop has gone past the second post by now.
@@ -359,7 +358,7 @@ TEST_F(FirmwareEndsTest, ABurnToolThatEndsWithoutAWordFailsTheUpdateAndEndsThePr
   std::wstring silent(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
   silent = silent.substr(0, silent.find_last_of(L'\\') + 1) + L"SilentBurnTool.exe";  // beside this test
   ASSERT_TRUE(CopyFileW(silent.c_str(), tool.c_str(), FALSE));
-  PostMessageW(Page(), kStartBurnTool, 0, 0);
+  PostMessageW(Page(), kWmStartBurnTool, 0, 0);
   ExpectMessageAndOk(texts_.str_updateover2);
   EXPECT_TRUE(utility_->Ended(15000)) << "a failed update ends the program";
   DeleteFileW(tool.c_str());
@@ -376,7 +375,7 @@ TEST_F(FirmwareEndsTest, OnlyTheLoaderOnTheBusFinishesTheUpdateThenADamagedImage
   EXPECT_FALSE(utility_->Ended(500));
 
   ASSERT_TRUE(PutImageFile("Q730X firmware\nno version here"));
-  PostMessageW(Page(), kStartBurnTool, 0, 0);
+  PostMessageW(Page(), kWmStartBurnTool, 0, 0);
   ExpectMessageAndOk(texts_.str_updateover2);
   EXPECT_TRUE(utility_->Ended(15000)) << "a failed update ends the program";
   EXPECT_EQ(keyboard().DumpField("version"), "1.4");

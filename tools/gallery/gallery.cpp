@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/window_ids.h"
 #include "markup/language_table.h"
 #include "device/key_tap_binding.h"
 #include "model/key_code.h"
@@ -460,9 +461,9 @@ void ShowTrayMenu() {
   const MenuItemRecord about{174, 174, Language.str_about};
   const MenuItemRecord open{145, 145, Language.str_configuration};
   const MenuItemRecord exit{147, 147, Language.str_exit};
-  menu.Append(0x6002, about);
-  menu.Append(0x6000, open);
-  menu.Append(0x6001, exit);
+  menu.Append(kCommandAbout, about);
+  menu.Append(kCommandOpen, open);
+  menu.Append(kCommandExit, exit);
   openMenu = &menu;
   SetTimer(nullptr, 0, 400, &PictureAndCloseMenu);
   TrackPopupMenu(menu.handle(), TPM_RIGHTBUTTON, 400, 400, 0, owner, nullptr);
