@@ -3,13 +3,14 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-#include "app/app_messages.h"
 #include "app/main_window.h"
+#include "common/window_ids.h"
 #include "device/key_tap_binding.h"
 #include "markup/access_texts.h"
 #include "markup/language_table.h"
 #include "model/program_folder.h"
 #include "pages/message_box.h"
+#include "resource.h"
 #include "skin/skin_files.h"
 
 namespace q730x {

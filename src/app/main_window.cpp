@@ -2,10 +2,10 @@
 
 #include <wtsapi32.h>
 
-#include "app/app_messages.h"
 #include "app/exit_command.h"
 #include "app/message_filter.h"
 #include "app/tray_hint.h"
+#include "common/window_ids.h"
 #include "device/keyboard_commands.h"
 #include "device/usb_presence.h"
 #include "markup/access_texts.h"
@@ -15,6 +15,7 @@
 #include "pages/burn_tool.h"
 #include "pages/message_box.h"
 #include "pages/program_links.h"
+#include "resource.h"
 #include "skin/keyboard_focus.h"
 #include "skin/modal_scope.h"
 #include "skin/skin_files.h"
@@ -29,7 +30,7 @@ constexpr RECT kButtonArea{48, 2, 819, 90};
 
 // The main window ends only through its close sequence: Enter and Escape do nothing.
 CKavexQ460KbConfigDlg::CKavexQ460KbConfigDlg(std::function<void()> endProcess)
-    : SkinnedDialog(kMainWindowTemplate, kMainWindowSize, DialogKeys::NeverEnd),
+    : SkinnedDialog(IDD_MAIN, kMainWindowSize, DialogKeys::NeverEnd),
       endProcess_(std::move(endProcess)) {
   RegisterDialogClass(kMainWindowClass);
 }
@@ -37,7 +38,7 @@ CKavexQ460KbConfigDlg::CKavexQ460KbConfigDlg(std::function<void()> endProcess)
 CKavexQ460KbConfigDlg::~CKavexQ460KbConfigDlg() = default;
 
 bool CKavexQ460KbConfigDlg::OnInitDialog() {
-  icon_ = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kMainIconId));
+  icon_ = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAIN));
   SendMessageW(hwnd(), WM_SETICON, ICON_BIG, LPARAM(icon_));
   SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, LPARAM(icon_));
 
@@ -52,7 +53,7 @@ bool CKavexQ460KbConfigDlg::OnInitDialog() {
   SyncProfileFiles();
   SetWindowTextW(hwnd(), Language.str_title.c_str());
 
-  LoadEmbeddedBitmaps(135, 137, 138);
+  LoadEmbeddedBitmaps(IDB_MAIN_NORMAL, IDB_MAIN_HOVER, IDB_MAIN_PRESSED);
   PlaceCentredOnScreen();
   if (UniqueRegion shape = RegionFromPicture(NormalPicture()))
     SetWindowRgn(hwnd(), shape.release(), TRUE);  // the window owns the region from here on
@@ -244,9 +245,9 @@ void CKavexQ460KbConfigDlg::ShowTrayMenu() {
   CKavexMenu menu;
   if (!menu.handle()) return;
   menu.SetColours(RGB(219, 216, 209), RGB(177, 185, 207));
-  const MenuItemRecord about{174, 174, Language.str_about};
-  const MenuItemRecord open{145, 145, Language.str_configuration};
-  const MenuItemRecord exit{147, 147, Language.str_exit};
+  const MenuItemRecord about{IDI_MENU_ABOUT, IDI_MENU_ABOUT, Language.str_about};
+  const MenuItemRecord open{IDI_MENU_OPEN, IDI_MENU_OPEN, Language.str_configuration};
+  const MenuItemRecord exit{IDI_MENU_EXIT, IDI_MENU_EXIT, Language.str_exit};
   menu.Append(kCommandAbout, about);
   menu.Append(kCommandOpen, open);
   menu.Append(kCommandExit, exit);
@@ -352,7 +353,7 @@ LRESULT CKavexQ460KbConfigDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM
       return TRUE;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == kSysCommandPlainAbout) {
-        Dialog about(kWizardAboutTemplate);
+        Dialog about(IDD_PLAIN_ABOUT);
         about.RunModal(hwnd());
         return 0;
       }

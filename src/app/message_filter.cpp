@@ -1,6 +1,6 @@
 #include "app/message_filter.h"
+#include "common/window_ids.h"
 
-#include "app/app_messages.h"
 
 namespace q730x {
 

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 
+#include "common/all_distinct.h"
+
 namespace q730x {
 
 // The private message ranges as <windows.h> defines them (WM_USER, WM_APP;
@@ -133,14 +135,6 @@ inline constexpr wchar_t kMacroManagerCloseTitle[] = L"KavexQ730XKbMacroManager"
 
 namespace window_ids {
 
-template <std::size_t N>
-constexpr bool AllDistinct(const unsigned (&numbers)[N]) {
-  for (std::size_t i = 0; i < N; ++i)
-    for (std::size_t j = i + 1; j < N; ++j)
-      if (numbers[i] == numbers[j]) return false;
-  return true;
-}
-
 // Private messages: never one of the system's, nor one of the dialog
 // manager's own (DM_GETDEFID, DM_SETDEFID, DM_REPOSITION: WM_USER to
 // WM_USER + 2), since most windows of the utility are dialogs.
@@ -155,13 +149,11 @@ constexpr bool AllPrivate(const unsigned (&numbers)[N]) {
 // from more than one sender (the main window from the shell, the burn tool
 // and the pages), and one rule for all leaves no pair to overlook.
 inline constexpr unsigned kMessages[] = {
-    kWmTrayCallback,    kWmAppExit,          kWmHideMain,         kWmOpenMain,
-    kWmFirmwareProgress, kWmFirmwareDone,    kWmFirmwareFailed,   kWmBurnToolEnded,
-    kWmFirmwareDownload, kWmStartBurnTool,   kWmFirmwareNotReady, kWmDownloadDone,
-    kWmDownloadFailed,  kWmKeyEvent,         kWmLaunchRefused,    kWmProgress,
-    kWmUpdateCheckResult, kWmKeyTapReport,   kWmMouseReport,      kWmScrollRelayout,
-    kWmListSelection,   kWmListEditDone,     kWmRefillMacroList,  kWmTestCounted,
-    kWmTestDeferred};
+    kWmTrayCallback, kWmAppExit, kWmHideMain, kWmOpenMain, kWmFirmwareProgress, kWmFirmwareDone,
+    kWmFirmwareFailed, kWmBurnToolEnded, kWmFirmwareDownload, kWmStartBurnTool,
+    kWmFirmwareNotReady, kWmDownloadDone, kWmDownloadFailed, kWmKeyEvent, kWmLaunchRefused,
+    kWmProgress, kWmUpdateCheckResult, kWmKeyTapReport, kWmMouseReport, kWmScrollRelayout,
+    kWmListSelection, kWmListEditDone, kWmRefillMacroList, kWmTestCounted, kWmTestDeferred};
 static_assert(AllDistinct(kMessages), "two window messages share a number");
 static_assert(AllPrivate(kMessages), "a window message is outside the private ranges");
 

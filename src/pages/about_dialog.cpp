@@ -24,7 +24,7 @@ void CDlgAbout::SetFirmwareVersion(const std::wstring& text) {
 
 bool CDlgAbout::OnInitDialog() {
   SetWindowTextW(hwnd(), L"About Box");
-  LoadEmbeddedBitmaps(170, 168, 169);
+  LoadEmbeddedBitmaps(IDB_ABOUT_NORMAL, IDB_ABOUT_HOVER, IDB_ABOUT_PRESSED);
   // Topmost but not shown: the main window makes this box at start-up and
   // shows it only when asked. Shown and hidden again at once, it cost the
   // start two seconds under Wine, where taking a window off the screen

@@ -15,6 +15,7 @@
 #include "model/key_code.h"
 #include "pages/setting_page.h"
 #include "pages/setting_skin_dialog.h"
+#include "resource.h"
 #include "skin/bitmap_button.h"
 #include "skin/gdi_handles.h"
 #include "skin/window.h"
@@ -28,7 +29,7 @@ class CDlgSingleCombo;
 
 class CSettingDlg : public SettingSkinDialog {
  public:
-  static constexpr int kTemplate = 139;
+  static constexpr int kTemplate = IDD_KEY_SETTING;
   static constexpr const wchar_t* kWindowText = L"KavexQ730XSetting";
 
   // The page numbers of SwitchPage: 1 shows the combination page without

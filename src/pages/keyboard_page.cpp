@@ -97,7 +97,7 @@ CKeyboardDlg::CKeyboardDlg(KeyboardSession& session)
 CKeyboardDlg::~CKeyboardDlg() = default;
 
 bool CKeyboardDlg::OnInitDialog() {
-  LoadEmbeddedBitmaps(151, 153, 154);
+  LoadEmbeddedBitmaps(IDB_KEYBOARD_NORMAL, IDB_KEYBOARD_HOVER, IDB_KEYBOARD_PRESSED);
   const SIZE size = SkinSize();
   SetWindowPos(hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (UniqueRegion shape = RegionFromPicture(NormalPicture()))

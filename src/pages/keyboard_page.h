@@ -17,6 +17,7 @@
 #include "device/keyboard_session.h"
 #include "model/key_caption.h"
 #include "pages/message_link.h"
+#include "resource.h"
 #include "skin/bitmap_button.h"
 #include "skin/gdi_handles.h"
 #include "skin/irregular_button.h"
@@ -28,8 +29,8 @@ class CProgressDlg;
 
 class CKeyboardDlg : public SkinnedDialog {
  public:
-  static constexpr int kTemplate = 131;
-  static constexpr int kTextFieldId = 1000;
+  static constexpr int kTemplate = IDD_KEYBOARD_PAGE;
+  static constexpr int kTextFieldId = IDC_PROFILE_TEXT;
   static constexpr const wchar_t* kWindowText = L"KavexQ730XKeyboardConfig";
   static constexpr int kKeyButtons = 144;
 

@@ -6,6 +6,7 @@
 #include "common/window_ids.h"
 #include "model/key_code.h"
 #include "pages/setting_page.h"
+#include "resource.h"
 #include "skin/gdi_handles.h"
 #include "skin/list_box_ex.h"
 
@@ -13,7 +14,7 @@ namespace q730x {
 
 class CDlgMacroSet : public SettingPage {
  public:
-  static constexpr int kTemplate = 143;
+  static constexpr int kTemplate = IDD_MACRO_ASSIGNMENT;
   static constexpr const wchar_t* kWindowText = L"KavexQ730XKbMacrosetDlg";
   static constexpr int kListId = 10001;
 

@@ -22,8 +22,6 @@ LPARAM CMacroDlg::lastStepFlags_ = 0;
 namespace {
 
 constexpr SIZE kPageSize{822, 448};
-constexpr int kPageBitmaps[3] = {155, 156, 157};  // normal (also the background), hover, pressed
-constexpr int kScrollBitmap = 176;
 
 constexpr RECT kMacroListRect{97, 43, 308, 289};
 constexpr RECT kStepListRect{317, 43, 528, 289};
@@ -66,7 +64,7 @@ CMacroDlg::CMacroDlg(MacroRoot root)
 
 bool CMacroDlg::OnInitDialog() {
   SetWindowTextW(hwnd(), kWindowText);
-  LoadEmbeddedBitmaps(kPageBitmaps[0], kPageBitmaps[1], kPageBitmaps[2]);
+  LoadEmbeddedBitmaps(IDB_MACROS_NORMAL, IDB_MACROS_HOVER, IDB_MACROS_PRESSED);
   KeepButtonArea(kButtonArea);
   DragParentInstead();
   fieldBrush_.reset(CreateSolidBrush(kFieldBack));
@@ -90,7 +88,7 @@ void CMacroDlg::SetUpList(CListBoxEx& list, int id, RECT rect, bool rename) {
 }
 
 void CMacroDlg::CreateControls() {
-  scrollBitmap_.reset(LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kScrollBitmap)));
+  scrollBitmap_ = LoadScrollSkinBitmap();
   SetUpList(macros_, kMacroListId, kMacroListRect, true);
   SetUpList(steps_, kStepListId, kStepListRect, false);
   // The icons show a step's direction; readers hear it as a word.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/macro_store.h"
+#include "resource.h"
 #include "skin/bitmap_button.h"
 #include "skin/gdi_handles.h"
 #include "skin/list_box_ex.h"
@@ -22,12 +23,12 @@ namespace q730x {
 
 class CMacroDlg : public SkinnedDialog {
  public:
-  static constexpr int kTemplate = 132;
+  static constexpr int kTemplate = IDD_MACRO_MANAGER;
   static constexpr const wchar_t* kWindowText = L"KavexQ730XMacroManager";
   static constexpr int kMacroListId = 256;
   static constexpr int kStepListId = 257;
-  static constexpr int kRepeatFieldId = 1001;
-  static constexpr int kValueFieldId = 1002;
+  static constexpr int kRepeatFieldId = IDC_MACRO_REPEAT;
+  static constexpr int kValueFieldId = IDC_MACRO_VALUE;
   // Recording takes no more steps than this.
   static constexpr int kMaxRecordedSteps = 160;
   // New refuses while the list holds more than this many macros.

@@ -13,7 +13,7 @@ CMessageLink::CMessageLink() : SkinnedDialog(kTemplate, {330, 160}, DialogKeys::
 bool CMessageLink::OnInitDialog() {
   SetWindowTextW(hwnd(), L"Info Box");
   // Normal and disabled looks from 171, hover and pressed from 172.
-  LoadEmbeddedBitmaps(171, 172, 172);
+  LoadEmbeddedBitmaps(IDB_PROMPT_NORMAL, IDB_PROMPT_HOVER, IDB_PROMPT_HOVER);
   // Made hidden: the about box shows it once its mode and text are set (a
   // box shown and hidden again at once waits two seconds under Wine).
   PlaceCentredOnParent(true, false);

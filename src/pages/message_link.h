@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/window_ids.h"
+#include "resource.h"
 #include "skin/bitmap_button.h"
 #include "skin/skinned_dialog.h"
 
@@ -14,7 +15,7 @@ namespace q730x {
 
 class CMessageLink : public SkinnedDialog {
  public:
-  static constexpr int kTemplate = 167;
+  static constexpr int kTemplate = IDD_UPDATE_PROMPT;
   static constexpr DWORD kTextColour = 0xFF535C6B;
   enum class Mode { Firmware, Driver };
 

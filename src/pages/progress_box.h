@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/window_ids.h"
+#include "resource.h"
 #include "skin/skinned_dialog.h"
 
 namespace Gdiplus {
@@ -17,7 +18,7 @@ namespace q730x {
 
 class CProgressDlg : public SkinnedDialog {
  public:
-  static constexpr int kTemplate = 149;
+  static constexpr int kTemplate = IDD_PROGRESS_BOX;
   static constexpr DWORD kTextColour = 0xFF808080;
 
   CProgressDlg();

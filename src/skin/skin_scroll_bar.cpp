@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "markup/access_texts.h"
+#include "resource.h"
 #include "skin/skin_files.h"
 
 namespace q730x {
@@ -51,7 +52,7 @@ struct CellCopier {
 }  // namespace
 
 UniqueBitmap LoadScrollSkinBitmap() {
-  return UniqueBitmap(LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kScrollSkinBitmapId)));
+  return UniqueBitmap(LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_SCROLL_PARTS)));
 }
 
 int ScrollSkinCell(HBITMAP skin) {

@@ -15,9 +15,8 @@
 
 namespace q730x {
 
-// The embedded scroll bar picture (163 x 54: 18-pixel cells).
-inline constexpr int kScrollSkinBitmapId = 176;
-// Loads it from the program's resources; the caller keeps it while bars use it.
+// Loads the embedded scroll bar picture (IDB_SCROLL_PARTS, 163 x 54: 18-pixel
+// cells) from the program's resources; the caller keeps it while bars use it.
 UniqueBitmap LoadScrollSkinBitmap();
 
 // Columns of the skin picture.

@@ -12,6 +12,7 @@
 #include "model/admin_overrides.h"
 #include "model/profile_buffers.h"
 #include "override_switches.h"
+#include "resource.h"
 #include "store_test_support.h"
 
 namespace q730x::test {
@@ -107,7 +108,7 @@ TEST_F(RefusedRestoreTest, ARefusedRestoreChangesNothingInMemoryOrAfterTheNextAp
   ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, box, 5000));
   Pump(300);
   wchar_t text[16] = {};
-  GetDlgItemTextW(page_, 1000, text, 16);
+  GetDlgItemTextW(page_, IDC_PROFILE_TEXT, text, 16);
   EXPECT_STREQ(text, L"x");
   EXPECT_TRUE(IsWindowVisible(ChildWindowFromPoint(page_, {470, 414}))) << "the program name: still linked";
 

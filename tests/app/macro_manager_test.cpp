@@ -17,6 +17,7 @@
 #include "keyboard_page_fixture.h"
 #include "markup/language_table.h"
 #include "model/macro_record.h"
+#include "resource.h"
 #include "store_test_support.h"
 #include "utility_process.h"
 #include "virtual_keyboard_instance.h"
@@ -331,7 +332,7 @@ TEST_F(MacroManagerTest, StepEditsAreStoredAtOnceAndNeverLeaveAPauseFirst) {
 
 TEST_F(MacroManagerTest, TheRepeatFieldAndTheModeButtonsAreSavedAsTheyChange) {
   const std::uint32_t id = RecordAB(L"Rep");
-  HWND field = GetDlgItem(page_, 1001);
+  HWND field = GetDlgItem(page_, IDC_MACRO_REPEAT);
   ASSERT_TRUE(field);
   auto type = [&](const std::wstring& text) {
     Click(kRepeatField);

@@ -21,6 +21,7 @@
 #include "model/macro_record.h"
 #include "model/profile_buffers.h"
 #include "model/profile_store.h"
+#include "resource.h"
 #include "skin/kavex_menu.h"
 #include "skin/skin_files.h"
 #include "store_test_support.h"
@@ -372,7 +373,7 @@ TEST_F(Road7, TheCheckFetchesTheDescriptionAndSaysNothingIsNewer) {
   server_.ClearRequests();
   HWND about = AboutFromTheTray();
   ASSERT_TRUE(Checked(7, about != nullptr, "About in the tray menu opens the about dialog"));
-  EXPECT_TRUE(Checked(7, ShowsOverPicture(about, 170, texts_.str_fwversion + L": v1.2", kFirmwareLine),
+  EXPECT_TRUE(Checked(7, ShowsOverPicture(about, IDB_ABOUT_NORMAL, texts_.str_fwversion + L": v1.2", kFirmwareLine),
                       "it shows the keyboard's firmware v1.2"));
   ClickAt(about, kFirmwareCheck);
   EXPECT_TRUE(Checked(7, WaitUntil(&Hidden, about, 5000), "the firmware check hides it"));
@@ -399,7 +400,7 @@ TEST_F(Road8, NewerFirmwareIsDownloadedAndBurnedByTheBurnTool) {
   ASSERT_TRUE(Checked(8, about != nullptr, "About in the tray menu opens the about dialog"));
   ClickAt(about, kFirmwareCheck);
   HWND prompt = WaitForVisible(L"Info Box", kPromptSize);
-  ASSERT_TRUE(Checked(8, prompt && ShowsOverPicture(prompt, 171, texts_.str_updateprompt1, kPromptText),
+  ASSERT_TRUE(Checked(8, prompt && ShowsOverPicture(prompt, IDB_PROMPT_NORMAL, texts_.str_updateprompt1, kPromptText),
                       "firmware V1.3 is newer: the prompt offers it"));
   ClickAt(prompt, kPromptOk);
   EXPECT_TRUE(Checked(8, WaitForVisible(L"ProgressDlg.") != nullptr, "OK: the firmware progress box shows"));
@@ -421,7 +422,7 @@ TEST_F(Road8, NewerFirmwareIsDownloadedAndBurnedByTheBurnTool) {
   bool readBack = false;
   for (const ULONGLONG end = GetTickCount64() + 15000; !readBack && GetTickCount64() < end;) {
     about = AboutFromTheTray();
-    readBack = about && ShowsOverPicture(about, 170, texts_.str_fwversion + L": v1.3", kFirmwareLine);
+    readBack = about && ShowsOverPicture(about, IDB_ABOUT_NORMAL, texts_.str_fwversion + L": v1.3", kFirmwareLine);
     if (about && !readBack) {
       PostMessageW(about, WM_CLOSE, 0, 0);
       WaitUntil([](HWND w) { return !IsWindowVisible(w); }, about, 5000);

@@ -14,6 +14,7 @@
 #include "gui_support.h"
 #include "message_window.h"
 #include "model/program_folder.h"
+#include "resource.h"
 #include "skin/dialog.h"
 #include "skin/list_box_ex.h"
 #include "skin/skin_files.h"
@@ -64,7 +65,7 @@ class IconFolder {
 // A dialog with two lists, the one under test and another to take the focus.
 class ListHost : public Dialog {
  public:
-  ListHost() : Dialog(139, DialogKeys::NeverEnd) {}
+  ListHost() : Dialog(IDD_KEY_SETTING, DialogKeys::NeverEnd) {}
 
   CListBoxEx list, other;
   std::vector<Report> selections, edits;

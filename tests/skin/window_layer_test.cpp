@@ -14,6 +14,7 @@
 
 #include "common/window_ids.h"
 #include "gui_support.h"
+#include "resource.h"
 #include "skin/bitmap_button.h"
 #include "skin/dialog.h"
 #include "skin/modal_scope.h"
@@ -26,7 +27,7 @@ namespace {
 using test::Pump;
 using test::PumpUntil;
 
-constexpr int kPopupTemplate = 161;  // a popup template without controls
+constexpr int kPopupTemplate = IDD_REPORT_RATE;  // a popup template without controls
 
 // A key press and release queued at once, without pumping: a modal loop
 // running the dialog must take them (test::PressKey pumps on its own).
@@ -63,7 +64,7 @@ class TextButtonHost : public SkinnedDialog {
 
  protected:
   bool OnInitDialog() override {
-    LoadEmbeddedBitmaps(165, 163, 164);
+    LoadEmbeddedBitmaps(IDB_RATE_NORMAL, IDB_RATE_HOVER, IDB_RATE_PRESSED);
     SetWindowPos(hwnd(), HWND_TOPMOST, 80, 80, 327, 170, SWP_SHOWWINDOW | SWP_NOACTIVATE);
     CreateSkinButton(button, {228, 139, 297, 169}, L"OK");
     return true;

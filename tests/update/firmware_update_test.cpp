@@ -13,6 +13,7 @@
 #include "common/window_ids.h"
 #include "gui_support.h"
 #include "markup/language_table.h"
+#include "resource.h"
 #include "screen_text.h"
 #include "skin/skin_files.h"
 #include "update_server_folder.h"
@@ -135,7 +136,7 @@ HWND FirmwareRoadTest::about_ = nullptr;
 
 TEST_F(FirmwareRoadTest, TheCheckAnswersAnOverlongVersionABrokenDescriptionAndAServerError) {
   ASSERT_TRUE(OpenAbout());
-  HBITMAP aboutPicture = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(170));
+  HBITMAP aboutPicture = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_ABOUT_NORMAL));
   EXPECT_TRUE(test::ShowsText(about_, aboutPicture, texts_.str_fwversion + L": v1.2", kFirmwareLine));
   DeleteObject(aboutPicture);
   ShowWindow(about_, SW_HIDE);
@@ -170,7 +171,7 @@ TEST_F(FirmwareRoadTest, AnImageThatFailsItsDigestIsDeletedAndNeverBurned) {
   Check(kFirmwareCheck);
   HWND prompt = WaitForVisible(L"Info Box", kPromptSize);
   ASSERT_TRUE(prompt);
-  HBITMAP promptPicture = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(171));
+  HBITMAP promptPicture = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_PROMPT_NORMAL));
   EXPECT_TRUE(test::ShowsText(prompt, promptPicture, texts_.str_updateprompt1, kPromptText));
   DeleteObject(promptPicture);
   EXPECT_TRUE(ClickButton(prompt, kPromptOk));
@@ -197,7 +198,7 @@ TEST_F(FirmwareRoadTest, ANewerUtilityIsOpenedThroughTheShell) {
   Check(kUtilityCheck);
   HWND prompt = WaitForVisible(L"Info Box", kPromptSize);
   ASSERT_TRUE(prompt);
-  HBITMAP promptPicture = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(171));
+  HBITMAP promptPicture = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_PROMPT_NORMAL));
   EXPECT_TRUE(test::ShowsText(prompt, promptPicture, texts_.str_updateprompt3, kPromptText));
   DeleteObject(promptPicture);
   EXPECT_TRUE(ClickButton(prompt, kPromptOk));
@@ -248,7 +249,7 @@ TEST_F(FirmwareRoadTest, NewerFirmwareIsDownloadedBurnedAndReadBack) {
 
   // About reads the version again: the HID link was reopened.
   ASSERT_TRUE(OpenAbout());
-  HBITMAP aboutPicture = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(170));
+  HBITMAP aboutPicture = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_ABOUT_NORMAL));
   EXPECT_TRUE(test::ShowsText(about_, aboutPicture, texts_.str_fwversion + L": v1.3", kFirmwareLine, 5000));
   DeleteObject(aboutPicture);
   ShowWindow(about_, SW_HIDE);

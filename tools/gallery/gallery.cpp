@@ -29,6 +29,7 @@
 #include "pages/notice_box.h"
 #include "pages/progress_box.h"
 #include "pages/report_rate_dialog.h"
+#include "resource.h"
 #include "skin/kavex_menu.h"
 #include "skin/list_box_ex.h"
 #include "sample_window.h"
@@ -41,7 +42,7 @@ namespace {
 
 // Any popup template without controls; the utility's own main window
 // template is kept for the utility, which is found by its class.
-constexpr int kPlainPopupTemplate = 130;
+constexpr int kPlainPopupTemplate = IDD_MESSAGE_BOX;
 
 std::wstring outputFolder;
 int failures = 0;
@@ -123,7 +124,7 @@ void ShowMacroManager() {
       {0x00A10001, u"Reload"}, {0x00A10002, u"Combo 1"}, {0x00A10003, u"Sprint"}, {0x00A10004, u"Build wall"}};
   for (const auto& [id, name] : samples) StoreGalleryMacro(id, name, 2);
 
-  SampleWindow main(kPlainPopupTemplate, {822, 544}, {135, 137, 138, {}, {}},
+  SampleWindow main(kPlainPopupTemplate, {822, 544}, {IDB_MAIN_NORMAL, IDB_MAIN_HOVER, IDB_MAIN_PRESSED, {}, {}},
                     {{{789, 2, 819, 32}},
                      {{761, 2, 788, 32}},
                      {{48, 58, 79, 90}, L"", false, false, {}, Language.str_keyboard},
@@ -458,9 +459,9 @@ void ShowTrayMenu() {
   SetForegroundWindow(owner);
   CKavexMenu menu;
   menu.SetColours(RGB(219, 216, 209), RGB(177, 185, 207));
-  const MenuItemRecord about{174, 174, Language.str_about};
-  const MenuItemRecord open{145, 145, Language.str_configuration};
-  const MenuItemRecord exit{147, 147, Language.str_exit};
+  const MenuItemRecord about{IDI_MENU_ABOUT, IDI_MENU_ABOUT, Language.str_about};
+  const MenuItemRecord open{IDI_MENU_OPEN, IDI_MENU_OPEN, Language.str_configuration};
+  const MenuItemRecord exit{IDI_MENU_EXIT, IDI_MENU_EXIT, Language.str_exit};
   menu.Append(kCommandAbout, about);
   menu.Append(kCommandOpen, open);
   menu.Append(kCommandExit, exit);
