@@ -23,6 +23,7 @@
 #include "model/profile_buffers.h"
 #include "model/profile_store.h"
 #include "model/program_folder.h"
+#include "resource.h"
 #include "utility_process.h"
 #include "virtual_keyboard_instance.h"
 
@@ -102,7 +103,7 @@ int main() {
   // press's. The main window answers a message once its thread is idle.
   HWND main = nullptr;
   for (const ULONGLONG until = GetTickCount64() + 20000; !main && GetTickCount64() < until; Sleep(20))
-    main = FindWindowW(L"Q730XMainWindow", nullptr);
+    main = FindWindowW(kMainWindowClass, nullptr);
   DWORD_PTR answer = 0;
   if (!main || !SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_BLOCK, 20000, &answer))
     return std::fprintf(stderr, "the utility did not finish starting\n"), 1;

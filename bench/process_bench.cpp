@@ -15,6 +15,7 @@
 
 #include "bench_clock.h"
 #include "common/window_ids.h"
+#include "resource.h"
 #include "virtual_keyboard_instance.h"
 
 namespace {
@@ -131,7 +132,7 @@ int main() {
       Sleep(100);
       windows = WindowsOfThread(main);
     };
-    if (!Measure(dist + L"Q730X.exe", L"Q730XMainWindow", q730x::kTrayIconId, q730x::kWmAppExit, openBothPages, u))
+    if (!Measure(dist + L"Q730X.exe", q730x::kMainWindowClass, q730x::kTrayIconId, q730x::kWmAppExit, openBothPages, u))
       return std::fprintf(stderr, "the utility failed\n"), 1;
     // The bare program again, with as many windows as the utility has.
     if (!Measure(bare, L"Q730XBareTray", 1, WM_CLOSE, [](HWND) {}, m, std::to_wstring(windows)))

@@ -18,6 +18,7 @@
 #include "firmware_image.h"
 #include "markup/language_table.h"
 #include "model/win_handles.h"
+#include "resource.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ HWND FindMainWindow(const std::wstring& programFolder) {
   LoadLanguageTable(programFolder + L"language.xml", texts);
   if (!texts.str_title.empty())
     if (HWND window = FindWindowW(nullptr, texts.str_title.c_str())) return window;
-  return FindWindowW(L"Q730XMainWindow", nullptr);
+  return FindWindowW(kMainWindowClass, nullptr);
 }
 
 bool ReadImageFile(const std::wstring& path, std::string& bytes) {

@@ -273,9 +273,9 @@ void CKavexQ460KbConfigDlg::Close() {
     ModalScope::DeferUntilIdle(hwnd(), WM_CLOSE);
     return;
   }
-  PostToWindowTitled(L"KavexQ730XKbConfig", WM_DESTROY);
-  PostToWindowsTitled({L"KavexQ730XSetting", L"KavexQ730XKbMacroManager", L"KavexQ730XKbAdvanceDlg",
-                       L"KavexQ730XKbMacrosetDlg", L"KavexQ730XKbSingleCombDlg", L"Info Box", L"ProgressDlg."},
+  PostToWindowTitled(kKeyboardConfigCloseTitle, WM_DESTROY);
+  PostToWindowsTitled({kSettingDialogTitle, kMacroManagerCloseTitle, kAdvancedFunctionPageTitle,
+                       kMacroAssignmentPageTitle, kKeyCombinationPageTitle, kInfoBoxTitle, kProgressBoxTitle},
                       WM_CLOSE);
   if (endProcess_) return EndProcessQuickly();
   UnregisterNotifications();

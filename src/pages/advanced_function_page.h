@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "common/window_ids.h"
 #include "model/key_code.h"
 #include "pages/path_picker.h"
 #include "pages/setting_page.h"
@@ -19,7 +20,6 @@ namespace q730x {
 class CDlgAdvance : public SettingPage {
  public:
   static constexpr int kTemplate = IDD_ADVANCED_FUNCTION;
-  static constexpr const wchar_t* kWindowText = L"KavexQ730XKbAdvanceDlg";
   static constexpr int kRows = 4;
 
   // position: the key being edited.

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "common/window_ids.h"
 #include "model/key_code.h"
 #include "pages/setting_page.h"
 #include "resource.h"
@@ -16,7 +17,6 @@ namespace q730x {
 class CDlgBase : public SettingPage {
  public:
   static constexpr int kTemplate = IDD_BASE_FUNCTION;
-  static constexpr const wchar_t* kWindowText = L"KavexQ730XKbBaseDlg";
   static constexpr int kListId = 101;
   static constexpr int kEntries = 25;
 

@@ -70,7 +70,7 @@ CDlgSingleCombo::CDlgSingleCombo()
     : SettingPage(kTemplate, {370, 169}, L"combo", L"Combo") {}
 
 bool CDlgSingleCombo::OnInitDialog() {
-  SetWindowTextW(hwnd(), kWindowText);
+  SetWindowTextW(hwnd(), kKeyCombinationPageTitle);
   LoadSettingSkin();
   DragParentInstead();
   for (const ModifierRow& row : kModifiers) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <cstdint>
 
+#include "common/window_ids.h"
 #include "model/key_code.h"
 #include "pages/setting_page.h"
 #include "resource.h"
@@ -29,7 +30,6 @@ KeyCode ComposeCombinationCode(const ModifierChecks& checks, std::uint32_t captu
 class CDlgSingleCombo : public SettingPage {
  public:
   static constexpr int kTemplate = IDD_KEY_COMBINATION;
-  static constexpr const wchar_t* kWindowText = L"KavexQ730XKbSingleCombDlg";
 
   CDlgSingleCombo();
 

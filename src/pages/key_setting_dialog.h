@@ -12,6 +12,7 @@
 #include <array>
 #include <string>
 
+#include "common/window_ids.h"
 #include "model/key_code.h"
 #include "pages/setting_page.h"
 #include "pages/setting_skin_dialog.h"
@@ -30,7 +31,6 @@ class CDlgSingleCombo;
 class CSettingDlg : public SettingSkinDialog {
  public:
   static constexpr int kTemplate = IDD_KEY_SETTING;
-  static constexpr const wchar_t* kWindowText = L"KavexQ730XSetting";
 
   // The page numbers of SwitchPage: 1 shows the combination page without
   // capture, 2 with capture; 3 macro, 4 base function, 5 advanced function.

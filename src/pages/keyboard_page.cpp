@@ -102,7 +102,7 @@ bool CKeyboardDlg::OnInitDialog() {
   SetWindowPos(hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (UniqueRegion shape = RegionFromPicture(NormalPicture()))
     SetWindowRgn(hwnd(), shape.release(), TRUE);  // the window owns the region from here on
-  SetWindowTextW(hwnd(), kWindowText);
+  SetWindowTextW(hwnd(), kKeyboardPageTitle);
   CreateControls();
   SelectProfileButton(currentProfile());
   RefreshKeys();

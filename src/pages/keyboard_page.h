@@ -31,7 +31,6 @@ class CKeyboardDlg : public SkinnedDialog {
  public:
   static constexpr int kTemplate = IDD_KEYBOARD_PAGE;
   static constexpr int kTextFieldId = IDC_PROFILE_TEXT;
-  static constexpr const wchar_t* kWindowText = L"KavexQ730XKeyboardConfig";
   static constexpr int kKeyButtons = 144;
 
   explicit CKeyboardDlg(KeyboardSession& session);

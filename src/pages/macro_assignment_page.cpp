@@ -12,7 +12,7 @@ namespace q730x {
 CDlgMacroSet::CDlgMacroSet() : SettingPage(kTemplate, {370, 169}, L"macro", L"Macro") {}
 
 bool CDlgMacroSet::OnInitDialog() {
-  SetWindowTextW(hwnd(), kWindowText);
+  SetWindowTextW(hwnd(), kMacroAssignmentPageTitle);
   LoadSettingSkin();
   DragParentInstead();
   CreatePageList(hwnd(), list_, kListId, 16, scrollBitmap_);

@@ -15,7 +15,6 @@ namespace q730x {
 class CDlgMacroSet : public SettingPage {
  public:
   static constexpr int kTemplate = IDD_MACRO_ASSIGNMENT;
-  static constexpr const wchar_t* kWindowText = L"KavexQ730XKbMacrosetDlg";
   static constexpr int kListId = 10001;
 
   CDlgMacroSet();

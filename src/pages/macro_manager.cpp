@@ -63,7 +63,7 @@ CMacroDlg::CMacroDlg(MacroRoot root)
     : SkinnedDialog(kTemplate, kPageSize, DialogKeys::Swallowed), root_(std::move(root)) {}
 
 bool CMacroDlg::OnInitDialog() {
-  SetWindowTextW(hwnd(), kWindowText);
+  SetWindowTextW(hwnd(), kMacroManagerTitle);
   LoadEmbeddedBitmaps(IDB_MACROS_NORMAL, IDB_MACROS_HOVER, IDB_MACROS_PRESSED);
   KeepButtonArea(kButtonArea);
   DragParentInstead();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/window_ids.h"
 #include "model/macro_store.h"
 #include "resource.h"
 #include "skin/bitmap_button.h"
@@ -24,7 +25,6 @@ namespace q730x {
 class CMacroDlg : public SkinnedDialog {
  public:
   static constexpr int kTemplate = IDD_MACRO_MANAGER;
-  static constexpr const wchar_t* kWindowText = L"KavexQ730XMacroManager";
   static constexpr int kMacroListId = 256;
   static constexpr int kStepListId = 257;
   static constexpr int kRepeatFieldId = IDC_MACRO_REPEAT;

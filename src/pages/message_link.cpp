@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "common/window_ids.h"
 #include "markup/language_table.h"
 #include "skin/keyboard_focus.h"
 #include "skin/skin_files.h"
@@ -11,7 +12,7 @@ namespace q730x {
 CMessageLink::CMessageLink() : SkinnedDialog(kTemplate, {330, 160}, DialogKeys::Ordinary) {}
 
 bool CMessageLink::OnInitDialog() {
-  SetWindowTextW(hwnd(), L"Info Box");
+  SetWindowTextW(hwnd(), kInfoBoxTitle);
   // Normal and disabled looks from 171, hover and pressed from 172.
   LoadEmbeddedBitmaps(IDB_PROMPT_NORMAL, IDB_PROMPT_HOVER, IDB_PROMPT_HOVER);
   // Made hidden: the about box shows it once its mode and text are set (a

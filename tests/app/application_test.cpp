@@ -9,9 +9,11 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "common/window_ids.h"
 #include "markup/language_table.h"
+#include "resource.h"
 #include "utility_process.h"
 #include "virtual_keyboard_instance.h"
 
@@ -23,6 +25,28 @@ using test::QueueHandled;
 using test::Utility;
 using test::WaitForWindow;
 using test::WaitUntil;
+
+// What other programs rely on is fixed: a copy of the utility of another
+// version, a burn tool and a key hook library not built from this tree, the
+// shell, and programs that find the utility's windows by title or class. The
+// utility, its companions and these tests all take the numbers and names from
+// one header, so a slip there would pass everywhere else; here they are
+// written out.
+static_assert(kWmTrayCallback == 0x600 && kWmAppExit == 0x700 && kWmHideMain == 0x706 &&
+              kWmOpenMain == 0x707);
+static_assert(kWmFirmwareProgress == 0x70A && kWmFirmwareDone == 0x70B && kWmFirmwareFailed == 0x70C);
+static_assert(kWmKeyTapReport == 0x40A);
+static_assert(kCommandOpen == 0x6000 && kCommandExit == 0x6001 && kCommandAbout == 0x6002 &&
+              kSysCommandPlainAbout == 0x10 && kTrayIconId == 128);
+static_assert(std::wstring_view(kMainWindowClass) == L"Q730XMainWindow");
+static_assert(std::wstring_view(kInfoBoxTitle) == L"Info Box" &&
+              std::wstring_view(kProgressBoxTitle) == L"ProgressDlg." &&
+              std::wstring_view(kAboutBoxTitle) == L"About Box" &&
+              std::wstring_view(kNoticeBoxTitle) == L"Notice Box" &&
+              std::wstring_view(kKeyboardPageTitle) == L"KavexQ730XKeyboardConfig" &&
+              std::wstring_view(kMacroManagerTitle) == L"KavexQ730XMacroManager" &&
+              std::wstring_view(kKeyboardConfigCloseTitle) == L"KavexQ730XKbConfig" &&
+              std::wstring_view(kMacroManagerCloseTitle) == L"KavexQ730XKbMacroManager");
 
 class ApplicationTest : public test::VirtualKeyboardSuite {
  protected:
@@ -188,7 +212,7 @@ TEST_F(ApplicationTest, UnexpectedRemovalEndsTheProgramWithoutAMessage) {
   ASSERT_TRUE(keyboard().WaitForLogCount("reply=", readsBefore + 1));
   ASSERT_TRUE(keyboard().Admin("unplug"));
   EXPECT_TRUE(utility.Ended(15000));
-  EXPECT_EQ(FindWindowW(nullptr, L"Info Box"), nullptr);
+  EXPECT_EQ(FindWindowW(nullptr, kInfoBoxTitle), nullptr);
 }
 
 TEST_F(ApplicationTest, TrayCallbackDuringStartIsHarmlessAndCloseEndsIt) {
@@ -206,7 +230,7 @@ TEST_F(ApplicationTest, TrayCallbackDuringStartIsHarmlessAndCloseEndsIt) {
 TEST_F(ApplicationTest, WithoutTheKeyboardItWaitsTwiceThenTellsAndEnds) {
   ASSERT_TRUE(keyboard().Admin("unplug"));
   Utility utility;
-  HWND box = WaitForWindow(L"Info Box");
+  HWND box = WaitForWindow(kInfoBoxTitle);
   ASSERT_TRUE(box);
   EXPECT_GE(utility.ElapsedMs(), 1000u) << "two tries, each followed by 500 ms";
   EXPECT_EQ(FindWindowW(nullptr, title_.c_str()), nullptr);
@@ -220,7 +244,7 @@ TEST_F(ApplicationTest, ADriverThatNeverOpensIsRetriedSixTimesThenToldAndTheProg
   HWND main = WaitForWindow(title_);
   ASSERT_TRUE(main) << "the keyboard is there: the start goes on to the keyboard page";
   const ULONGLONG pageMade = GetTickCount64();
-  HWND box = WaitForWindow(L"Info Box");
+  HWND box = WaitForWindow(kInfoBoxTitle);
   ASSERT_TRUE(box);
   EXPECT_GE(GetTickCount64() - pageMade, 2500u) << "six retries, 500 ms apart";
   PressOk(box);
@@ -255,9 +279,9 @@ TEST_F(ApplicationTest, FirmwareUpdateWordsOutsideAnUpdateAreIgnored) {
   DWORD_PTR answer = 0;
   ASSERT_TRUE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer)) << "all four were handled";
   EXPECT_FALSE(utility.Ended(1000));
-  HWND progress = FindWindowW(nullptr, L"ProgressDlg.");
+  HWND progress = FindWindowW(nullptr, kProgressBoxTitle);
   EXPECT_FALSE(progress && IsWindowVisible(progress));
-  HWND box = FindWindowW(nullptr, L"Info Box");
+  HWND box = FindWindowW(nullptr, kInfoBoxTitle);
   EXPECT_FALSE(box && IsWindowVisible(box));
   EXPECT_TRUE(IsWindowVisible(main));
   PostMessageW(main, WM_COMMAND, kCommandExit, 0);
@@ -275,7 +299,7 @@ TEST_F(ApplicationTest, MissingKeyHookLibraryIsToldAndEndsTheProgram) {
   DeleteFileW((folder + L"KeyTap.dll").c_str());
   {
     Utility utility(folder + L"Q730X.exe");
-    HWND box = WaitForWindow(L"Info Box");
+    HWND box = WaitForWindow(kInfoBoxTitle);
     ASSERT_TRUE(box);
     EXPECT_EQ(FindWindowW(nullptr, title_.c_str()), nullptr);
     PressOk(box);
@@ -344,7 +368,7 @@ TEST_F(ApplicationTest, ClosingLeavesAnotherProgramsWindowWithOurTitleAlone) {
   settingClass.hInstance = GetModuleHandleW(nullptr);
   settingClass.lpszClassName = L"SettingStandIn";
   RegisterClassW(&settingClass);
-  HWND setting = CreateWindowExW(0, L"SettingStandIn", L"KavexQ730XSetting", WS_POPUP, 0, 0, 10, 10,
+  HWND setting = CreateWindowExW(0, L"SettingStandIn", kSettingDialogTitle, WS_POPUP, 0, 0, 10, 10,
                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_TRUE(setting);
   settingWindowAskedToClose = false;
@@ -389,7 +413,7 @@ TEST_F(ApplicationTest, WithoutTextsASecondCopyFindsTheFirstByItsClassOnly) {
   {
     Utility first(folder + L"Q730X.exe");
     HWND main = nullptr;
-    for (int i = 0; i < 400 && !main; ++i, Sleep(50)) main = FindWindowW(L"Q730XMainWindow", nullptr);
+    for (int i = 0; i < 400 && !main; ++i, Sleep(50)) main = FindWindowW(kMainWindowClass, nullptr);
     ASSERT_TRUE(main);
     HWND foreign = CreateWindowExW(WS_EX_TOPMOST, L"ForeignUntitled", L"", WS_POPUP, 0, 0, 10, 10,
                                    nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);

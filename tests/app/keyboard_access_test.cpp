@@ -187,7 +187,7 @@ TEST_F(KeyboardAccessTest, CapsLockGetsCtrlCAndIsAppliedWithKeysOnly) {
       << Narrow(Joined(heard));
   // Enter opens the key setting dialog as a click does.
   TapKey(VK_RETURN);
-  HWND setting = WaitForWindow(L"KavexQ730XSetting", 5000);
+  HWND setting = WaitForWindow(kSettingDialogTitle, 5000);
   ASSERT_TRUE(setting);
   Pump(300);
   EXPECT_FALSE(FocusedName(setting).empty());
@@ -279,7 +279,7 @@ TEST_F(NamedControlsTest, EveryVisibleControlOfEachPageAndDialogHasAName) {
   Pump(400);
   expectAllNamed(main_, "main window with the macro page");
   // The step list reads each step's direction, which only its icon shows.
-  HWND macroPage = FindWindowExW(main_, nullptr, nullptr, L"KavexQ730XMacroManager");
+  HWND macroPage = FindWindowExW(main_, nullptr, nullptr, kMacroManagerTitle);
   ASSERT_TRUE(macroPage);
   HWND steps = nullptr;
   EnumChildWindows(
@@ -299,7 +299,7 @@ TEST_F(NamedControlsTest, EveryVisibleControlOfEachPageAndDialogHasAName) {
 
   // The key setting dialog and each of its pages.
   ClickAt(page_, kCapsLock);
-  HWND setting = WaitForTitle(L"KavexQ730XSetting");
+  HWND setting = WaitForTitle(kSettingDialogTitle);
   ASSERT_TRUE(setting);
   Pump(300);
   const POINT tabs[4] = {{55, 50}, {159, 50}, {255, 50}, {358, 50}};
@@ -323,7 +323,7 @@ TEST_F(NamedControlsTest, EveryVisibleControlOfEachPageAndDialogHasAName) {
 
   // The about dialog.
   PostMessageW(main_, WM_COMMAND, kCommandAbout, 0);
-  HWND about = WaitForTitle(L"About Box");
+  HWND about = WaitForTitle(kAboutBoxTitle);
   ASSERT_TRUE(about);
   Pump(300);
   expectAllNamed(about, "about dialog");
@@ -332,7 +332,7 @@ TEST_F(NamedControlsTest, EveryVisibleControlOfEachPageAndDialogHasAName) {
 
   // A message box reads its text.
   ClickAt(page_, kRestore);
-  HWND box = WaitForTitle(L"Info Box");
+  HWND box = WaitForTitle(kInfoBoxTitle);
   ASSERT_TRUE(box);
   Pump(300);
   expectAllNamed(box, "message box");

@@ -128,7 +128,7 @@ bool Notepad::ToFront() {
 bool WaitForCurrentProfile(int profile, bool& progressBoxSeen) {
   const ULONGLONG end = GetTickCount64() + 20000;
   while (GetTickCount64() < end) {
-    if (VisibleWindowStartingWith(L"ProgressDlg.")) progressBoxSeen = true;
+    if (VisibleWindowStartingWith(kProgressBoxTitle)) progressBoxSeen = true;
     if (StoredCurrentProfile() == profile) return true;
     Sleep(20);
   }
@@ -192,7 +192,7 @@ void KeyboardPageTest::SetUp() {
   ASSERT_TRUE(main_);
   PostMessageW(main_, kWmOpenMain, 0, 0);
   ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main_));
-  page_ = FindWindowExW(main_, nullptr, nullptr, L"KavexQ730XKeyboardConfig");
+  page_ = FindWindowExW(main_, nullptr, nullptr, kKeyboardPageTitle);
   ASSERT_TRUE(page_);
   SetForegroundWindow(main_);
   ASSERT_TRUE(WaitUntil([](HWND w) { return GetForegroundWindow() == w; }, main_));
@@ -208,7 +208,7 @@ void KeyboardPageTest::TearDown() {
 
 void KeyboardPageTest::SetCapsLockToCtrlC() {
   ClickAt(page_, kCapsLock);
-  HWND setting = WaitForWindow(L"KavexQ730XSetting", 5000);
+  HWND setting = WaitForWindow(kSettingDialogTitle, 5000);
   ASSERT_TRUE(setting);
   ASSERT_TRUE(QueueHandled(setting));
   ClickAt(setting, kCtrlBox);

@@ -41,14 +41,14 @@ TEST_F(KeyboardPageTest, CapsLockGetsCtrlCAndApplyPutsItOnTheKeyboardAndInTheSto
   // The key setting dialog is left open: the exit of TearDown must close it
   // too, for the utility to end.
   ClickAt(page_, kCapsLock);
-  EXPECT_TRUE(WaitForWindow(L"KavexQ730XSetting", 5000));
+  EXPECT_TRUE(WaitForWindow(kSettingDialogTitle, 5000));
 }
 
 TEST_F(KeyboardPageTest, ARefusedMatrixWriteSaysSoAndTheOldMatrixComesBack) {
   SetCapsLockToCtrlC();
   ASSERT_TRUE(keyboard().Admin("refuse 1"));
   ClickAt(page_, kApply);
-  HWND box = WaitForWindow(L"Info Box", 15000);
+  HWND box = WaitForWindow(kInfoBoxTitle, 15000);
   ASSERT_TRUE(box) << "Setting Error";
   PressOk(box);
   ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, box, 5000));
@@ -58,7 +58,7 @@ TEST_F(KeyboardPageTest, ARefusedMatrixWriteSaysSoAndTheOldMatrixComesBack) {
   const FileRewrite saved(DistFolder() + L"profile\\1.cfg");
   ClickAt(page_, kApply);
   ASSERT_TRUE(saved.Wait());
-  EXPECT_EQ(FindWindowW(nullptr, L"Info Box"), nullptr);
+  EXPECT_EQ(FindWindowW(nullptr, kInfoBoxTitle), nullptr);
   EXPECT_EQ(KeyboardAt(17), kCapsFactory);
   EXPECT_EQ(RegistryAt(17), kCapsFactory);
 }
@@ -66,13 +66,13 @@ TEST_F(KeyboardPageTest, ARefusedMatrixWriteSaysSoAndTheOldMatrixComesBack) {
 TEST_F(KeyboardPageTest, RestoreAsksFirstAndOnlyOkRestores) {
   const std::size_t writesBefore = keyboard().LogWith("key matrix written").size();
   ClickAt(page_, kRestore);
-  HWND box = WaitForWindow(L"Info Box", 5000);
+  HWND box = WaitForWindow(kInfoBoxTitle, 5000);
   ASSERT_TRUE(box);
   CloseBox(box);
   EXPECT_EQ(keyboard().LogWith("key matrix written").size(), writesBefore) << "closed without OK";
 
   ClickAt(page_, kRestore);
-  box = WaitForWindow(L"Info Box", 5000);
+  box = WaitForWindow(kInfoBoxTitle, 5000);
   ASSERT_TRUE(box);
   PressOk(box);
   // Restore sets the profile's report rate to 125 and saves after the download.
@@ -97,12 +97,12 @@ class RefusedRestoreTest : public KeyboardPageTest {
 
 TEST_F(RefusedRestoreTest, ARefusedRestoreChangesNothingInMemoryOrAfterTheNextApply) {
   ClickAt(page_, kRestore);
-  HWND box = WaitForWindow(L"Info Box", 5000);
+  HWND box = WaitForWindow(kInfoBoxTitle, 5000);
   ASSERT_TRUE(box);
   ASSERT_TRUE(keyboard().Admin("refuse 1"));
   PressOk(box);
   ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, box, 5000));
-  box = WaitForWindow(L"Info Box", 15000);
+  box = WaitForWindow(kInfoBoxTitle, 15000);
   ASSERT_TRUE(box) << "Setting Error";
   PressOk(box);
   ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, box, 5000));
@@ -121,7 +121,7 @@ TEST_F(RefusedRestoreTest, ARefusedRestoreChangesNothingInMemoryOrAfterTheNextAp
   EXPECT_EQ(Hex4(config, 0), "E8030000") << "rate 1000, not 125";
   EXPECT_EQ(config[4], 'x');
   EXPECT_EQ(Hex4(ReadRaw(kStoreRoot, L"MacroUse").bytes, 11 * 4), "00730000") << "the macro is still in use";
-  EXPECT_EQ(FindWindowW(nullptr, L"Info Box"), nullptr);
+  EXPECT_EQ(FindWindowW(nullptr, kInfoBoxTitle), nullptr);
 }
 
 TEST_F(KeyboardPageTest, Rate125SendsInterval8TheUtilitySurvivesTheReplugAndApplyStoresIt) {
@@ -161,7 +161,7 @@ TEST_F(MacroKeyPageTest, ARefusedMacroSlotWriteSaysSoAndTheOldMatrixComesBack) {
   SetCapsLockToCtrlC();
   ASSERT_TRUE(keyboard().Admin("refuse 1"));  // the slot write command comes first
   ClickAt(page_, kApply);
-  HWND box = WaitForWindow(L"Info Box", 15000);
+  HWND box = WaitForWindow(kInfoBoxTitle, 15000);
   ASSERT_TRUE(box) << "Setting Error";
   PressOk(box);
   ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, box, 5000));
@@ -199,7 +199,7 @@ TEST_F(LateDriverPageTest, ADriverThatOpensOnTheThirdRetryWorks) {
   ClickAt(page_, kApply);
   ASSERT_TRUE(WaitUntil(&RegistryHasCtrlC, nullptr, 15000));
   EXPECT_EQ(KeyboardAt(17), kCtrlC);
-  EXPECT_EQ(FindWindowW(nullptr, L"Info Box"), nullptr) << "no driver message";
+  EXPECT_EQ(FindWindowW(nullptr, kInfoBoxTitle), nullptr) << "no driver message";
   EXPECT_EQ(keyboard().LogWith("kind=1 dir").size(), 4u) << "no retries after the open";
   EXPECT_FALSE(utility_->Ended(0));
 }

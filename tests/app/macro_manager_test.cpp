@@ -113,7 +113,7 @@ class MacroManagerTest : public test::VirtualKeyboardSuite {
     ASSERT_TRUE(main_);
     PostMessageW(main_, kWmOpenMain, 0, 0);
     ASSERT_TRUE(Eventually([] { return IsWindowVisible(main_) != FALSE; }));
-    page_ = FindWindowExW(main_, nullptr, nullptr, L"KavexQ730XMacroManager");
+    page_ = FindWindowExW(main_, nullptr, nullptr, kMacroManagerTitle);
     ASSERT_TRUE(page_);
     macros_ = FindList(page_, 256);
     steps_ = FindList(page_, 257);
@@ -211,7 +211,7 @@ class MacroManagerTest : public test::VirtualKeyboardSuite {
     EXPECT_TRUE(Eventually([&] { return Stored(id).has_value(); }));
     return id;
   }
-  static HWND WaitForBox() { return WaitForWindow(L"Info Box", 5000); }
+  static HWND WaitForBox() { return WaitForWindow(kInfoBoxTitle, 5000); }
   static void CloseBox(HWND box) {
     test::Pump(300);
     ClickAt(box, kBoxClose);
@@ -379,7 +379,7 @@ TEST_F(MacroManagerTest, TheStepLimitIsShownOncePerRecordingAndKeysLeftDownAreLe
     test::HoldKey(i % 2 ? 'A' : 'B');
     test::LetGoKey(i % 2 ? 'A' : 'B');
     Sleep(15);
-    if (i >= 79) box = FindWindowW(nullptr, L"Info Box");
+    if (i >= 79) box = FindWindowW(nullptr, kInfoBoxTitle);
   }
   if (!box) box = WaitForBox();
   ASSERT_TRUE(box) << "str_macro_msg3";
@@ -387,7 +387,7 @@ TEST_F(MacroManagerTest, TheStepLimitIsShownOncePerRecordingAndKeysLeftDownAreLe
   SlowTap('A');
   SlowTap('B');
   test::WaitUntilInputHandled();  // a second box would be open by now
-  EXPECT_EQ(FindWindowW(nullptr, L"Info Box"), nullptr) << "shown once per recording";
+  EXPECT_EQ(FindWindowW(nullptr, kInfoBoxTitle), nullptr) << "shown once per recording";
   StopRecording();
   Click(kSkipPauses);
   ASSERT_TRUE(Eventually([&] { return Stored(id).has_value(); }));
@@ -450,11 +450,11 @@ TEST_F(MacroManagerTest, AMacroOnTwoKeysIsPlayedFromOneSlotAndDeletingItAsksForE
 
   // Caps Lock and Tab get the macro on the keyboard page, then Apply.
   ClickAt(main_, kKeyboardButton);
-  HWND keyboardPage = FindWindowExW(main_, nullptr, nullptr, L"KavexQ730XKeyboardConfig");
+  HWND keyboardPage = FindWindowExW(main_, nullptr, nullptr, kKeyboardPageTitle);
   ASSERT_TRUE(Eventually([&] { return IsWindowVisible(keyboardPage) != FALSE; }));
   for (POINT key : {kCapsLock, kTab}) {
     ClickAt(keyboardPage, key);
-    HWND setting = WaitForWindow(L"KavexQ730XSetting", 5000);
+    HWND setting = WaitForWindow(kSettingDialogTitle, 5000);
     ASSERT_TRUE(setting);
     test::Pump(300);
     ClickAt(setting, kMacroTab);
@@ -573,17 +573,17 @@ TEST_F(MacroLimitTest, AThirtyFirstDistinctMacroIsRefused) {
   ASSERT_TRUE(main);
   PostMessageW(main, kWmOpenMain, 0, 0);
   ASSERT_TRUE(Eventually([&] { return IsWindowVisible(main) != FALSE; }));
-  HWND keyboardPage = FindWindowExW(main, nullptr, nullptr, L"KavexQ730XKeyboardConfig");
+  HWND keyboardPage = FindWindowExW(main, nullptr, nullptr, kKeyboardPageTitle);
   SetForegroundWindow(main);
   test::Pump(300);
   ClickAt(keyboardPage, kCapsLock);
-  HWND setting = WaitForWindow(L"KavexQ730XSetting", 5000);
+  HWND setting = WaitForWindow(kSettingDialogTitle, 5000);
   ASSERT_TRUE(setting);
   test::Pump(300);
   ClickAt(setting, kMacroTab);
   test::Pump(300);
   ClickAt(setting, kSettingOk);
-  HWND box = WaitForWindow(L"Info Box", 5000);
+  HWND box = WaitForWindow(kInfoBoxTitle, 5000);
   ASSERT_TRUE(box) << "str_macrolimit";
   test::PressOk(box);
   ASSERT_TRUE(Eventually([&] { return !IsWindow(box); }, 5000));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/window_ids.h"
 #include "dialog_script.h"
 #include "gui_support.h"
 #include "key_input.h"
@@ -67,7 +68,7 @@ class ListPagesTest : public test::StoreTest {
 
   INT_PTR Run(int position, std::function<void()> steps) {
     dialog_.assignment().position = position;
-    test::RunWhenShown(CSettingDlg::kWindowText, [steps = std::move(steps)](HWND) { steps(); });
+    test::RunWhenShown(kSettingDialogTitle, [steps = std::move(steps)](HWND) { steps(); });
     return dialog_.RunModal(nullptr);
   }
   void Click(POINT p) { test::ClickAt(dialog_.hwnd(), p); }

@@ -213,7 +213,7 @@ void SendText(const std::wstring& text) {
 }
 
 bool ShowRunningUtilityMacros() {
-  HWND main = FindWindowW(L"Q730XMainWindow", nullptr);
+  HWND main = FindWindowW(kMainWindowClass, nullptr);
   if (!main || !IsWindowVisible(main)) {
     std::fwprintf(stderr, L"gallery: no open utility window\n");
     return false;
@@ -221,7 +221,7 @@ bool ShowRunningUtilityMacros() {
   SetForegroundWindow(main);
   Pump(300);
   SendClick(main, {107, 74});  // the macro page button
-  HWND page = FindWindowExW(main, nullptr, nullptr, CMacroDlg::kWindowText);
+  HWND page = FindWindowExW(main, nullptr, nullptr, kMacroManagerTitle);
   if (!page || !IsWindowVisible(page)) return false;
   // The macro list, inside the frame of its skinned scroll bar.
   HWND macros = nullptr;
@@ -372,7 +372,7 @@ void ShowSmallDialogs() {
 // The message box is modal: a timer takes the picture and presses OK.
 void CALLBACK PictureAndCloseMessageBox(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
-  HWND box = FindWindowW(nullptr, L"Info Box");
+  HWND box = FindWindowW(nullptr, kInfoBoxTitle);
   if (box) {
     MovePointer(box, {273, 143});
     Save(box, L"message_box");
