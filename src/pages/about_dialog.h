@@ -2,7 +2,7 @@
 // keyboard's firmware version and the utility's own version, and two buttons
 // that check for newer firmware and for a newer utility. Modeless, hidden
 // between uses, alive for the whole run; it owns the update prompt box and
-// answers the update check's outcome (0x801).
+// answers the update check's outcome (kWmUpdateCheckResult).
 #pragma once
 
 #include <string>

@@ -1,7 +1,7 @@
 // The macro manager: the main window's second page. The user creates, names,
 // records, edits and deletes macros here and sets each one's play mode and
 // repeat count. Recording and key capture go through the key hook library,
-// which reports every key transition to this page (0x40A); the on-screen
+// which reports every key transition to this page (kWmKeyTapReport); the on-screen
 // mouse buttons report theirs the same way. Every change is written to the
 // macro store at once; there is no separate save.
 #pragma once
