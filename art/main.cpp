@@ -28,16 +28,18 @@ void Check(bool written, const fs::path& path) {
 
 using Drawing = std::function<void(const Canvas&, Look)>;
 
-// One window's three pictures, as embedded bitmaps with the given identifiers.
-void Embedded(const fs::path& dir, int width, int height, const Drawing& draw, int normal,
-              int hover, int pressed) {
-  const std::pair<int, Look> looks[] = {{normal, Look::Normal}, {hover, Look::Hover},
-                                        {pressed, Look::Pressed}};
-  for (auto [id, look] : looks) {
-    if (id == 0) continue;
+// One window's pictures to embed: <name>_normal.bmp, _hover.bmp and, unless
+// the window has no pressed look of its own, _pressed.bmp. The resource
+// script gives each file its identifier.
+void Embedded(const fs::path& dir, const std::string& name, int width, int height, const Drawing& draw,
+              bool pressed = true) {
+  const std::pair<const char*, Look> looks[] = {
+      {"_normal.bmp", Look::Normal}, {"_hover.bmp", Look::Hover}, {"_pressed.bmp", Look::Pressed}};
+  for (auto [suffix, look] : looks) {
+    if (look == Look::Pressed && !pressed) continue;
     Canvas c(width, height);
     draw(c, look);
-    fs::path path = dir / ("bitmap" + std::to_string(id) + ".bmp");
+    fs::path path = dir / (name + suffix);
     Check(WriteBmp24(c.surface(), path.string()), path);
   }
 }
@@ -56,7 +58,7 @@ void SkinSet(const fs::path& dir, const std::string& prefix, int width, int heig
   }
 }
 
-void Icon(const fs::path& dir, int id, AppIcon icon) {
+void Icon(const fs::path& dir, const std::string& name, AppIcon icon) {
   std::vector<Canvas*> canvases;
   std::vector<cairo_surface_t*> surfaces;
   for (int size : {16, 24, 32, 48}) {
@@ -65,7 +67,7 @@ void Icon(const fs::path& dir, int id, AppIcon icon) {
     canvases.push_back(c);
     surfaces.push_back(c->surface());
   }
-  fs::path path = dir / ("icon" + std::to_string(id) + ".ico");
+  fs::path path = dir / (name + ".ico");
   Check(WriteIco(surfaces, path.string()), path);
   for (Canvas* c : canvases) delete c;
 }
@@ -94,22 +96,22 @@ int main(int argc, char** argv) {
   fs::create_directories(embedded);
   fs::create_directories(skins);
 
-  Embedded(embedded, 822, 544, DrawMainWindow, 135, 137, 138);
-  Embedded(embedded, 822, 448, DrawKeyboardPage, 151, 153, 154);
-  Embedded(embedded, 822, 458, DrawMacroManager, 155, 156, 157);
-  Embedded(embedded, 327, 170, DrawReportRate, 165, 163, 164);
-  Embedded(embedded, 427, 228, DrawAbout, 170, 168, 169);
-  Embedded(embedded, 330, 160, DrawUpdatePrompt, 171, 172, 0);
+  Embedded(embedded, "main", 822, 544, DrawMainWindow);
+  Embedded(embedded, "keyboard", 822, 448, DrawKeyboardPage);
+  Embedded(embedded, "macros", 822, 458, DrawMacroManager);
+  Embedded(embedded, "rate", 327, 170, DrawReportRate);
+  Embedded(embedded, "about", 427, 228, DrawAbout);
+  Embedded(embedded, "prompt", 330, 160, DrawUpdatePrompt, false);
   {
     Canvas c(163, 54);
     DrawScrollParts(c);
-    fs::path path = embedded / "bitmap176.bmp";
+    fs::path path = embedded / "scroll_parts.bmp";
     Check(WriteBmp8(c.surface(), path.string()), path);
   }
-  Icon(embedded, 128, AppIcon::Application);
-  Icon(embedded, 145, AppIcon::Configuration);
-  Icon(embedded, 147, AppIcon::Exit);
-  Icon(embedded, 174, AppIcon::About);
+  Icon(embedded, "main", AppIcon::Application);
+  Icon(embedded, "menu_open", AppIcon::Configuration);
+  Icon(embedded, "menu_exit", AppIcon::Exit);
+  Icon(embedded, "menu_about", AppIcon::About);
 
   SkinSet(skins / "setting", "Setting", 413, 296, DrawSetting);
   SkinSet(skins / "base", "Base", 370, 169, DrawListPage);

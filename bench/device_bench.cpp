@@ -55,7 +55,7 @@ bool TimedDownload(HWND page, double& ms) {
   ms = bench::Milliseconds([&] { RunDownload(DownloadTarget{page, share, job}, nullptr); });
   MSG message;
   bool done = false;
-  while (PeekMessageW(&message, page, 0, 0, PM_REMOVE)) done = done || message.message == WM_DOWNLOAD_DONE;
+  while (PeekMessageW(&message, page, 0, 0, PM_REMOVE)) done = done || message.message == kWmDownloadDone;
   return done;
 }
 

@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "bench_clock.h"
+#include "common/window_ids.h"
 #include "device/driver_link.h"
 #include "device/keyboard_commands.h"
 #include "model/key_code.h"
 #include "model/profile_buffers.h"
 #include "model/profile_store.h"
 #include "model/program_folder.h"
+#include "resource.h"
 #include "utility_process.h"
 #include "virtual_keyboard_instance.h"
 
@@ -101,7 +103,7 @@ int main() {
   // press's. The main window answers a message once its thread is idle.
   HWND main = nullptr;
   for (const ULONGLONG until = GetTickCount64() + 20000; !main && GetTickCount64() < until; Sleep(20))
-    main = FindWindowW(L"Q730XMainWindow", nullptr);
+    main = FindWindowW(kMainWindowClass, nullptr);
   DWORD_PTR answer = 0;
   if (!main || !SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_BLOCK, 20000, &answer))
     return std::fprintf(stderr, "the utility did not finish starting\n"), 1;
@@ -167,7 +169,7 @@ int main() {
   }
   std::printf("  a message to the utility's window and back (its thread's answer) median %.2f ms\n",
               bench::Median(idle));
-  PostMessageW(main, WM_COMMAND, 0x6001, 0);
+  PostMessageW(main, WM_COMMAND, kCommandExit, 0);
   utility.Ended(15000);
   return 0;
 }

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "bench_clock.h"
+#include "common/window_ids.h"
+#include "resource.h"
 #include "virtual_keyboard_instance.h"
 
 namespace {
@@ -122,7 +124,7 @@ int main() {
     Run b, u, m;
     if (!Measure(bare, L"Q730XBareTray", 1, WM_CLOSE, [](HWND) {}, b)) return std::fprintf(stderr, "bare_tray failed\n"), 1;
     const auto openBothPages = [&windows](HWND main) {
-      PostMessageW(main, 0x707, 0, 0);  // open, as the tray icon does
+      PostMessageW(main, q730x::kWmOpenMain, 0, 0);  // open, as the tray icon does
       Sleep(500);
       Click(main, {105, 72});  // the macro page
       Sleep(500);
@@ -130,7 +132,7 @@ int main() {
       Sleep(100);
       windows = WindowsOfThread(main);
     };
-    if (!Measure(dist + L"Q730X.exe", L"Q730XMainWindow", 128, 0x700, openBothPages, u))
+    if (!Measure(dist + L"Q730X.exe", q730x::kMainWindowClass, q730x::kTrayIconId, q730x::kWmAppExit, openBothPages, u))
       return std::fprintf(stderr, "the utility failed\n"), 1;
     // The bare program again, with as many windows as the utility has.
     if (!Measure(bare, L"Q730XBareTray", 1, WM_CLOSE, [](HWND) {}, m, std::to_wstring(windows)))

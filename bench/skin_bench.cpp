@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench_clock.h"
+#include "resource.h"
 #include "skin/skin_files.h"
 
 namespace {
@@ -86,15 +87,15 @@ void Compare(const char* name, const SharedPicture& picture, HBITMAP bitmap) {
 
 int main() {
   HINSTANCE module = GetModuleHandleW(nullptr);
-  UniqueBitmap main(LoadBitmapW(module, MAKEINTRESOURCEW(135)));
-  UniqueBitmap page(LoadBitmapW(module, MAKEINTRESOURCEW(151)));
+  UniqueBitmap main(LoadBitmapW(module, MAKEINTRESOURCEW(IDB_MAIN_NORMAL)));
+  UniqueBitmap page(LoadBitmapW(module, MAKEINTRESOURCEW(IDB_KEYBOARD_NORMAL)));
   UniqueBitmap striped(StripedPicture());
   if (!main || !page || !striped) {
     std::fprintf(stderr, "skin_bench: a picture is missing\n");
     return 1;
   }
-  Compare("main window (822 x 544)", Picture::FromResource(module, 135), main.get());
-  Compare("keyboard page (822 x 448)", Picture::FromResource(module, 151), page.get());
+  Compare("main window (822 x 544)", Picture::FromResource(module, IDB_MAIN_NORMAL), main.get());
+  Compare("keyboard page (822 x 448)", Picture::FromResource(module, IDB_KEYBOARD_NORMAL), page.get());
   Compare("20,000 runs (400 x 500)", Picture::FromBitmap(UniqueBitmap(StripedPicture())), striped.get());
   return 0;
 }

@@ -18,12 +18,16 @@ ExternalProject_Add(q730x_native_art
   BUILD_BYPRODUCTS ${_art_tool}
 )
 
+# The files to embed, by name; res/q730x.rc gives each its identifier.
 set(Q730X_ART_EMBEDDED_FILES "")
-foreach(id 135 137 138 151 153 154 155 156 157 163 164 165 168 169 170 171 172 176)
-  list(APPEND Q730X_ART_EMBEDDED_FILES ${Q730X_ART_DIR}/embedded/bitmap${id}.bmp)
+foreach(window main keyboard macros rate about)
+  foreach(look normal hover pressed)
+    list(APPEND Q730X_ART_EMBEDDED_FILES ${Q730X_ART_DIR}/embedded/${window}_${look}.bmp)
+  endforeach()
 endforeach()
-foreach(id 128 145 147 174)
-  list(APPEND Q730X_ART_EMBEDDED_FILES ${Q730X_ART_DIR}/embedded/icon${id}.ico)
+foreach(f prompt_normal.bmp prompt_hover.bmp scroll_parts.bmp main.ico menu_open.ico menu_exit.ico
+          menu_about.ico)
+  list(APPEND Q730X_ART_EMBEDDED_FILES ${Q730X_ART_DIR}/embedded/${f})
 endforeach()
 
 set(Q730X_SKIN_FILES "")

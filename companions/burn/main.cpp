@@ -3,26 +3,27 @@
 // folder, it burns FWUpdate\KavexGameDevice.MTP into the virtual keyboard:
 // it puts the keyboard into its firmware loader (the keyboard leaves the bus
 // and the loader joins it), "writes" in fixed steps while it reports progress
-// to the utility's main window (0x70A), gives the keyboard the image's
-// version, leaves the loader (the keyboard rejoins) and reports 0x70B. A
-// damaged image, a keyboard that is not there or one that leaves the bus
-// during the burn is reported with 0x70C.
+// to the utility's main window (kWmFirmwareProgress), gives the keyboard the
+// image's version, leaves the loader (the keyboard rejoins) and reports
+// kWmFirmwareDone. A damaged image, a keyboard that is not there or one that
+// leaves the bus during the burn is reported with kWmFirmwareFailed.
 // Exit status: 0 burned, 1 failed, 2 wrong command line.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <string>
 
+#include "common/window_ids.h"
 #include "device/virtual_pipe_client.h"
 #include "firmware_image.h"
 #include "markup/language_table.h"
 #include "model/win_handles.h"
+#include "resource.h"
 
 namespace {
 
 using namespace q730x;
 
-constexpr UINT kProgress = 0x70A, kFinished = 0x70B, kFailed = 0x70C;
 constexpr int kSteps = 10;
 constexpr DWORD kStepMs = 200;
 
@@ -40,7 +41,7 @@ HWND FindMainWindow(const std::wstring& programFolder) {
   LoadLanguageTable(programFolder + L"language.xml", texts);
   if (!texts.str_title.empty())
     if (HWND window = FindWindowW(nullptr, texts.str_title.c_str())) return window;
-  return FindWindowW(L"Q730XMainWindow", nullptr);
+  return FindWindowW(kMainWindowClass, nullptr);
 }
 
 bool ReadImageFile(const std::wstring& path, std::string& bytes) {
@@ -79,7 +80,7 @@ bool Burn(vkb::PipeClient& keyboard, const burn::FirmwareVersion& version, HWND 
     // A keyboard pulled out during the burn keeps what it had and stays in
     // its loader; the burn failed, and is never reported as done.
     if (!StillThere(keyboard, true)) return false;
-    PostMessageW(main, kProgress, 0, LPARAM(step * 100 / kSteps));
+    PostMessageW(main, kWmFirmwareProgress, 0, LPARAM(step * 100 / kSteps));
   }
   const std::string versionText = std::to_string(version.major) + "." + std::to_string(version.minor);
   return keyboard.Admin("version " + versionText, reply) && keyboard.Admin("loader off", reply);
@@ -105,6 +106,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
       ? burn::ReadFirmwareImage(image) : std::nullopt;
   vkb::PipeClient keyboard;
   const bool burned = version && keyboard.Connect(vkb::VirtualPipeName()) && Burn(keyboard, *version, main);
-  PostMessageW(main, burned ? kFinished : kFailed, 0, 0);
+  PostMessageW(main, burned ? kWmFirmwareDone : kWmFirmwareFailed, 0, 0);
   return burned ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // KeyTap.dll: a system-wide low-level keyboard hook that reports every key
-// press and release to one window of the utility, as message 0x40A with the
-// virtual key in wParam and the low-level event flags in lParam.
+// press and release to one window of the utility, as message kWmKeyTapReport
+// with the virtual key in wParam and the low-level event flags in lParam.
 //
 // The hook lives on a thread of its own with its own message loop, because a
 // low-level hook is called on the thread that installed it and that thread
@@ -12,9 +12,10 @@
 #include <cstdint>
 #include <mutex>
 
+#include "common/window_ids.h"
+
 namespace {
 
-constexpr UINT kKeyReportMessage = 0x40A;
 // The flags a report carries: extended key, injected, Alt held, release.
 constexpr DWORD kReportedFlags = LLKHF_EXTENDED | LLKHF_INJECTED | LLKHF_ALTDOWN | LLKHF_UP;
 
@@ -46,7 +47,7 @@ LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
     HWND parent = g_parent.load();
     if (g_reporting.load() && parent != nullptr && !(repeat && g_filterRepeats.load())) {
       const DWORD flags = event->flags & kReportedFlags;
-      PostMessageW(parent, kKeyReportMessage, event->vkCode, static_cast<LPARAM>(flags));
+      PostMessageW(parent, q730x::kWmKeyTapReport, event->vkCode, static_cast<LPARAM>(flags));
       if (g_debug.load()) {
         wchar_t line[64];
         wsprintfW(line, L"KeyTap: vk 0x%02X flags 0x%02X\n", event->vkCode, flags);

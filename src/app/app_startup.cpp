@@ -3,14 +3,15 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-#include "app/app_messages.h"
 #include "app/elevated_restart.h"
 #include "app/main_window.h"
+#include "common/window_ids.h"
 #include "device/key_tap_binding.h"
 #include "markup/access_texts.h"
 #include "markup/language_table.h"
 #include "model/program_folder.h"
 #include "pages/message_box.h"
+#include "resource.h"
 #include "skin/skin_files.h"
 
 namespace q730x {
@@ -56,7 +57,7 @@ int RunApplication() {
     // user) may hand it on; the running copy would otherwise only flash.
     DWORD runningProcess = 0;
     if (GetWindowThreadProcessId(running, &runningProcess)) AllowSetForegroundWindow(runningProcess);
-    PostMessageW(running, WM_TRAY_CALLBACK, 0, WM_LBUTTONDBLCLK);
+    PostMessageW(running, kWmTrayCallback, 0, WM_LBUTTONDBLCLK);
     return 0;
   }
 

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/window_ids.h"
+
 namespace q730x {
 
 namespace {
@@ -52,8 +54,8 @@ void PostToWindowsTitled(std::initializer_list<const wchar_t*> titles, UINT mess
 }
 
 void RunExitCommand(HWND mainWindow) {
-  SendToWindowTitled(L"KavexQ730XSetting", WM_CLOSE);
-  SendToWindowTitled(L"Info Box", WM_CLOSE);
+  SendToWindowTitled(kSettingDialogTitle, WM_CLOSE);
+  SendToWindowTitled(kInfoBoxTitle, WM_CLOSE);
   PostMessageW(mainWindow, WM_CLOSE, 0, 0);
 }
 

@@ -2,11 +2,11 @@
 
 #include <wtsapi32.h>
 
-#include "app/app_messages.h"
 #include "app/elevated_restart.h"
 #include "app/exit_command.h"
 #include "app/message_filter.h"
 #include "app/tray_hint.h"
+#include "common/window_ids.h"
 #include "device/keyboard_commands.h"
 #include "device/usb_presence.h"
 #include "markup/access_texts.h"
@@ -17,6 +17,7 @@
 #include "pages/message_box.h"
 #include "pages/program_links.h"
 #include "pages/rights_box.h"
+#include "resource.h"
 #include "skin/keyboard_focus.h"
 #include "skin/modal_scope.h"
 #include "skin/skin_files.h"
@@ -27,12 +28,11 @@ namespace {
 constexpr SIZE kMainWindowSize{822, 544};
 // Where the four buttons of the window's own lie (the pages cover the rest).
 constexpr RECT kButtonArea{48, 2, 819, 90};
-constexpr UINT_PTR kTrayRetryTimer = 21;  // beside kHidRetryTimer (20)
 }
 
 // The main window ends only through its close sequence: Enter and Escape do nothing.
 CKavexQ460KbConfigDlg::CKavexQ460KbConfigDlg(std::function<void()> endProcess, bool openAtStart)
-    : SkinnedDialog(kMainWindowTemplate, kMainWindowSize, DialogKeys::NeverEnd),
+    : SkinnedDialog(IDD_MAIN, kMainWindowSize, DialogKeys::NeverEnd),
       endProcess_(std::move(endProcess)),
       openAtStart_(openAtStart) {
   RegisterDialogClass(kMainWindowClass);
@@ -41,7 +41,7 @@ CKavexQ460KbConfigDlg::CKavexQ460KbConfigDlg(std::function<void()> endProcess, b
 CKavexQ460KbConfigDlg::~CKavexQ460KbConfigDlg() = default;
 
 bool CKavexQ460KbConfigDlg::OnInitDialog() {
-  icon_ = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kMainIconId));
+  icon_ = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAIN));
   SendMessageW(hwnd(), WM_SETICON, ICON_BIG, LPARAM(icon_));
   SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, LPARAM(icon_));
 
@@ -56,7 +56,7 @@ bool CKavexQ460KbConfigDlg::OnInitDialog() {
   SyncProfileFiles();
   SetWindowTextW(hwnd(), Language.str_title.c_str());
 
-  LoadEmbeddedBitmaps(135, 137, 138);
+  LoadEmbeddedBitmaps(IDB_MAIN_NORMAL, IDB_MAIN_HOVER, IDB_MAIN_PRESSED);
   PlaceCentredOnScreen();
   if (UniqueRegion shape = RegionFromPicture(NormalPicture()))
     SetWindowRgn(hwnd(), shape.release(), TRUE);  // the window owns the region from here on
@@ -90,8 +90,8 @@ bool CKavexQ460KbConfigDlg::OnInitDialog() {
   AllowMessagesFromOtherPrograms(hwnd(), tray_.taskbarCreatedMessage());
   q730x::ReadFirmwareVersion();
   // A keyboard in its firmware loader goes straight to the burn tool.
-  if (device.loaderPresent) PostMessageW(keyboardPage_->hwnd(), WM_START_BURN_TOOL, 0, 0);
-  if (openAtStart_) PostMessageW(hwnd(), WM_OPEN_MAIN, 0, 0);
+  if (device.loaderPresent) PostMessageW(keyboardPage_->hwnd(), kWmStartBurnTool, 0, 0);
+  if (openAtStart_) PostMessageW(hwnd(), kWmOpenMain, 0, 0);
   return true;
 }
 
@@ -180,7 +180,7 @@ void CKavexQ460KbConfigDlg::HideWindow(int how) {
 // runs there: Windows 11 puts a new icon behind the overflow arrow, and the
 // window starts hidden.
 void CKavexQ460KbConfigDlg::AddTrayIcon() {
-  tray_.Add(hwnd(), kTrayIconId, WM_TRAY_CALLBACK, icon_, Language.str_title, kTrayRetryTimer);
+  tray_.Add(hwnd(), kTrayIconId, kWmTrayCallback, icon_, Language.str_title, kTrayRetryTimer);
   if (TrayHintDue() && !Language.str_tray_hint.empty()) {
     tray_.ShowNotification(Language.str_title, Language.str_tray_hint);
     RememberTrayHintShown();
@@ -256,9 +256,9 @@ void CKavexQ460KbConfigDlg::ShowTrayMenu() {
   CKavexMenu menu;
   if (!menu.handle()) return;
   menu.SetColours(RGB(219, 216, 209), RGB(177, 185, 207));
-  const MenuItemRecord about{174, 174, Language.str_about};
-  const MenuItemRecord open{145, 145, Language.str_configuration};
-  const MenuItemRecord exit{147, 147, Language.str_exit};
+  const MenuItemRecord about{IDI_MENU_ABOUT, IDI_MENU_ABOUT, Language.str_about};
+  const MenuItemRecord open{IDI_MENU_OPEN, IDI_MENU_OPEN, Language.str_configuration};
+  const MenuItemRecord exit{IDI_MENU_EXIT, IDI_MENU_EXIT, Language.str_exit};
   menu.Append(kCommandAbout, about);
   menu.Append(kCommandOpen, open);
   menu.Append(kCommandExit, exit);
@@ -284,9 +284,9 @@ void CKavexQ460KbConfigDlg::Close() {
     ModalScope::DeferUntilIdle(hwnd(), WM_CLOSE);
     return;
   }
-  PostToWindowTitled(L"KavexQ730XKbConfig", WM_DESTROY);
-  PostToWindowsTitled({L"KavexQ730XSetting", L"KavexQ730XKbMacroManager", L"KavexQ730XKbAdvanceDlg",
-                       L"KavexQ730XKbMacrosetDlg", L"KavexQ730XKbSingleCombDlg", L"Info Box", L"ProgressDlg."},
+  PostToWindowTitled(kKeyboardConfigCloseTitle, WM_DESTROY);
+  PostToWindowsTitled({kSettingDialogTitle, kMacroManagerCloseTitle, kAdvancedFunctionPageTitle,
+                       kMacroAssignmentPageTitle, kKeyCombinationPageTitle, kInfoBoxTitle, kProgressBoxTitle},
                       WM_CLOSE);
   if (endProcess_) return EndProcessQuickly();
   UnregisterNotifications();
@@ -363,8 +363,8 @@ LRESULT CKavexQ460KbConfigDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM
     case WM_HELP:
       return TRUE;
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == 0x10) {
-        Dialog about(kWizardAboutTemplate);
+      if ((wParam & 0xFFF0) == kSysCommandPlainAbout) {
+        Dialog about(IDD_PLAIN_ABOUT);
         about.RunModal(hwnd());
         return 0;
       }
@@ -377,30 +377,30 @@ LRESULT CKavexQ460KbConfigDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM
     case WM_TIMER:
       if (wParam == kHidRetryTimer) return presence_.OnRetryTimer(), 0;
       break;
-    case WM_TRAY_CALLBACK:
+    case kWmTrayCallback:
       if (FirmwareUpdateActive) return 0;
       OnTrayCallback(lParam);
       return 1;
-    case WM_APP_EXIT:
+    case kWmAppExit:
       RunExitCommand(hwnd());
       return 1;
-    case WM_HIDE_MAIN:
+    case kWmHideMain:
       HideWindow(SW_HIDE);
       return 0;
-    case WM_OPEN_MAIN:
+    case kWmOpenMain:
       Open();
       return 0;
     // The burn tool's words count only while an update runs (or its end is
     // being told, which a second word may follow): from anyone else they
     // would cover the utility with an "updating" box or end it.
-    case WM_FIRMWARE_PROGRESS:
+    case kWmFirmwareProgress:
       if (FirmwareUpdateActive) OnFirmwareProgress(wParam, lParam);
       return 1;
-    case WM_FIRMWARE_DONE:
-    case WM_FIRMWARE_FAILED:
-      FirmwareUpdateEnded(message == WM_FIRMWARE_FAILED);
+    case kWmFirmwareDone:
+    case kWmFirmwareFailed:
+      FirmwareUpdateEnded(message == kWmFirmwareFailed);
       return 1;
-    case WM_BURN_TOOL_ENDED:
+    case kWmBurnToolEnded:
       OnBurnToolEnded(DWORD(lParam));
       return 0;
   }
@@ -420,10 +420,11 @@ void CKavexQ460KbConfigDlg::OnFirmwareProgress(WPARAM show, LPARAM position) {
   firmwareProgress_->SetProgressPosition(int(position));
 }
 
-// The burn tool's last word, 0x70B (done) or 0x70C (failed), in any order and
-// any number: one message at a time, a failure always wins and always ends
-// the program, a success reopens the keyboard's HID link. Only while an
-// update runs, or while its end is being told (a second word may follow).
+// The burn tool's last word, kWmFirmwareDone or kWmFirmwareFailed, in any
+// order and any number: one message at a time, a failure always wins and
+// always ends the program, a success reopens the keyboard's HID link. Only
+// while an update runs, or while its end is being told (a second word may
+// follow).
 void CKavexQ460KbConfigDlg::FirmwareUpdateEnded(bool failed) {
   if (!FirmwareUpdateActive && !updateEndShowing_) return;
   FirmwareUpdateActive = false;
@@ -442,7 +443,7 @@ void CKavexQ460KbConfigDlg::FirmwareUpdateEnded(bool failed) {
 }
 
 // The burn tool ended; its last word, if it said one, came before this. An
-// update still running was never reported: it failed, as on 0x70C.
+// update still running was never reported: it failed, as on kWmFirmwareFailed.
 void CKavexQ460KbConfigDlg::OnBurnToolEnded(DWORD exitCode) {
   if (!FirmwareUpdateActive) return;
   OutputDebugStringW((L"Q730X: the burn tool ended without reporting, exit code " +

@@ -1,11 +1,11 @@
 #include "app/message_filter.h"
+#include "common/window_ids.h"
 
-#include "app/app_messages.h"
 
 namespace q730x {
 
 bool AllowMessagesFromOtherPrograms(HWND window, UINT taskbarCreated) {
-  const UINT allowed[] = {WM_TRAY_CALLBACK, taskbarCreated};
+  const UINT allowed[] = {kWmTrayCallback, taskbarCreated};
   bool all = true;
   for (UINT message : allowed) {
     if (message == 0) continue;  // a registration that failed

@@ -13,9 +13,9 @@
 
 namespace q730x {
 
-// Allows, for this window only (ChangeWindowMessageFilterEx), 0x600 (the
-// tray icon's callbacks) and the shell's registered "TaskbarCreated". False
-// when either was refused.
+// Allows, for this window only (ChangeWindowMessageFilterEx), kWmTrayCallback
+// (the tray icon's callbacks) and the shell's registered "TaskbarCreated".
+// False when either was refused.
 bool AllowMessagesFromOtherPrograms(HWND window, UINT taskbarCreated);
 
 }  // namespace q730x

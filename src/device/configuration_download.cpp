@@ -12,7 +12,7 @@ MacroSlots MacroSlotTable;
 namespace {
 
 void Progress(HWND window, int position) {
-  if (window) PostMessageW(window, WM_DOWNLOAD_PROGRESS, WPARAM(position), 0);
+  if (window) PostMessageW(window, kWmProgress, WPARAM(position), 0);
 }
 
 void CloseProgress(HWND window) {
@@ -63,7 +63,7 @@ void RunDownload(const DownloadTarget& target, HWND progressWindow) {
   }
   const WPARAM profile = WPARAM(job.snapshot.profile);
   share.finished.Post(target.job);
-  PostMessageW(target.page, job.written ? WM_DOWNLOAD_DONE : WM_DOWNLOAD_FAILED, profile, 0);
+  PostMessageW(target.page, job.written ? kWmDownloadDone : kWmDownloadFailed, profile, 0);
   CloseProgress(progressWindow);
 }
 

@@ -14,16 +14,16 @@
 #include <memory>
 #include <mutex>
 
+#include "common/window_ids.h"
 #include "device/presence_tracker.h"
 #include "device/session_profiles.h"
 
 namespace q730x {
 
-constexpr UINT WM_DOWNLOAD_PROGRESS = 0x42B;  // wParam: 0..100
-// Results; wParam: the profile index the download was started for. The
-// finished job waits in the share's mailbox.
-constexpr UINT WM_DOWNLOAD_DONE = 0x703;
-constexpr UINT WM_DOWNLOAD_FAILED = 0x704;
+// A download tells its progress box kWmProgress (wParam 0..100) and its
+// window its result, kWmDownloadDone or kWmDownloadFailed (wParam: the
+// profile index it was started for); the finished job waits in the share's
+// mailbox.
 
 // Which macro went to which slot in the last download.
 extern MacroSlots MacroSlotTable;
@@ -73,7 +73,7 @@ struct DownloadShare {
 };
 
 struct DownloadTarget {
-  HWND page = nullptr;                   // receives 0x703 / 0x704
+  HWND page = nullptr;                   // receives kWmDownloadDone / kWmDownloadFailed
   std::shared_ptr<DownloadShare> share;  // the session's lock, flags and mailbox
   std::shared_ptr<DownloadJob> job;      // the profile to write
 };

@@ -54,7 +54,7 @@ DWORD WINAPI EventThread(void* parameter) {
       if (device->Control(kIoctlReadEvent, record.bytes.data(), DeviceEvent::kSize,
                           record.bytes.data(), DeviceEvent::kSize, &got)) {
         if (HWND window = g_eventWindow.load())
-          PostMessageW(window, WM_KEY_EVENT, static_cast<WPARAM>(record.word()), 0);
+          PostMessageW(window, kWmKeyEvent, static_cast<WPARAM>(record.word()), 0);
       }
     }
     if (state->stop) return 0;

@@ -1,6 +1,6 @@
 // The utility's side of the driver link: the open device, the event
 // semaphore the driver signals once per key event, the thread that reads the
-// events and posts them to the keyboard page as message 0x7EB, and the HID
+// events and posts them to the keyboard page as kWmKeyEvent, and the HID
 // handle whose successful opening tells that the keyboard is ready.
 //
 // The device, the semaphore, the event thread and the event window are
@@ -13,13 +13,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/window_ids.h"
 #include "device/device_channel.h"
 #include "device/driver_records.h"
 #include "model/win_handles.h"
 
 namespace q730x {
 
-constexpr UINT WM_KEY_EVENT = 0x7EB;  // wParam: event word, lParam: 0
 constexpr LONG kEventSemaphoreMaximum = 8000;
 constexpr SIZE_T kEventThreadStack = 4096;
 constexpr const wchar_t* kDriverWindowName = L"KavexQ460Drivers";

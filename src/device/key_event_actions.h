@@ -1,5 +1,5 @@
 // Software actions carried out when the keyboard reports a key event
-// (message 0x7EB): screen captures, a sound, or opening a file, a folder, a
+// (message kWmKeyEvent): screen captures, a sound, or opening a file, a folder, a
 // program or a web address. The platform calls go through ActionPlatform so
 // that tests see exactly what would be run. Platform-free: no <windows.h>.
 #pragma once

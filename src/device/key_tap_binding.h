@@ -1,16 +1,17 @@
 // The binding of the key hook library KeyTap.dll: its eight entry points,
 // bound by name at start-up. The utility records macros and captures keys
-// with it; the library posts 0x40A (virtual key, low-level flags) to the
-// window last given to SetParentWindow while reporting is on.
+// with it; the library posts kWmKeyTapReport (virtual key, low-level flags)
+// to the window last given to SetParentWindow while reporting is on.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
+#include "common/window_ids.h"
+
 namespace q730x {
 
-constexpr UINT kKeyTapReportMessage = 0x40A;
 // lParam bits of a report.
 constexpr LPARAM kKeyTapExtended = 0x01;
 constexpr LPARAM kKeyTapInjected = 0x10;

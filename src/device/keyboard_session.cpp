@@ -44,7 +44,7 @@ bool KeyboardSession::Start(HWND owner) {
   held_ = stored_;  // what the keyboard was last given
   StartDriverLink();
   SetTimer(window_, kProgramLinkTimer, kProgramLinkPeriodMs, nullptr);
-  TellLaunchRefusalsTo(window_, WM_LAUNCH_REFUSED);
+  TellLaunchRefusalsTo(window_, kWmLaunchRefused);
   return true;
 }
 
@@ -288,14 +288,14 @@ LRESULT KeyboardSession::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
       else if (wParam == kDriverOpenTimer) OnDriverOpenTimer();
       else if (wParam == kRateRejoinTimer) OnRateRejoinTimer();
       return 0;
-    case WM_KEY_EVENT:
+    case kWmKeyEvent:
       OnKeyEvent(wParam);
       return 1;
-    case WM_LAUNCH_REFUSED:
+    case kWmLaunchRefused:
       if (hooks_.launchRefused) hooks_.launchRefused();
       return 0;
-    case WM_DOWNLOAD_DONE:
-    case WM_DOWNLOAD_FAILED:
+    case kWmDownloadDone:
+    case kWmDownloadFailed:
       OnDownloadResult();
       return 0;
   }

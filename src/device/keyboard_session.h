@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "common/window_ids.h"
 #include "device/configuration_download.h"
 #include "device/driver_link.h"
 #include "device/presence_tracker.h"
@@ -23,15 +24,14 @@
 
 namespace q730x {
 
-constexpr UINT_PTR kProgramLinkTimer = 18;
+// The session window's timers: kProgramLinkTimer, kDriverOpenTimer and
+// kRateRejoinTimer (common/window_ids.h).
 constexpr UINT kProgramLinkPeriodMs = 1300;
-constexpr UINT_PTR kDriverOpenTimer = 19;
 constexpr UINT kDriverOpenPeriodMs = 500;
 // Failed driver opens after which the program gives up.
 constexpr int kMaxDriverOpenRetries = 5;
 // A report rate change makes the keyboard leave and rejoin the bus; a
 // keyboard that has not rejoined by then is taken as gone for good.
-constexpr UINT_PTR kRateRejoinTimer = 21;
 constexpr UINT kRateRejoinWaitMs = 20000;
 
 // What the session asks of the program around it.
@@ -54,9 +54,6 @@ struct SessionHooks {
   // administrator rights.
   std::function<void()> saveRefused;
 };
-
-// From the desktop-shell worker to the session's window.
-constexpr UINT WM_LAUNCH_REFUSED = WM_APP + 0x26;
 
 class KeyboardSession {
  public:

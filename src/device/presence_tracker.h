@@ -10,6 +10,8 @@
 #include <atomic>
 #include <string>
 
+#include "common/window_ids.h"
+
 namespace q730x {
 
 // Set while the firmware burn tool runs.
@@ -39,13 +41,12 @@ class PresenceActions {
   virtual void Wait(DWORD milliseconds) = 0;
   virtual bool OpenHid() = 0;
   virtual void ReadFirmwareVersion() = 0;
-  virtual void StartRetryTimer() = 0;  // timer 20, every 500 ms
+  virtual void StartRetryTimer() = 0;  // kHidRetryTimer, every 500 ms
   virtual void StopRetryTimer() = 0;
   virtual void ShowMessage(const std::wstring& text) = 0;
   virtual void Exit() = 0;  // the exit command: the program ends
 };
 
-constexpr UINT_PTR kHidRetryTimer = 20;
 constexpr UINT kHidRetryPeriodMs = 500;
 // Failed reopen tries after which the retries stop with a message.
 constexpr int kMaxHidOpenRetries = 40;
@@ -56,7 +57,7 @@ class PresenceTracker {
 
   // WM_DEVICECHANGE; the answer to give is 0.
   LRESULT OnDeviceChange(WPARAM wParam, LPARAM lParam);
-  // Timer 20.
+  // kHidRetryTimer.
   void OnRetryTimer();
 
   int hidOpenRetries() const { return hidOpenRetries_; }

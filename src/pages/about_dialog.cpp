@@ -1,6 +1,7 @@
 #include "pages/about_dialog.h"
 
 
+#include "common/window_ids.h"
 #include "device/keyboard_commands.h"
 #include "markup/language_table.h"
 #include "pages/message_box.h"
@@ -23,8 +24,8 @@ void CDlgAbout::SetFirmwareVersion(const std::wstring& text) {
 }
 
 bool CDlgAbout::OnInitDialog() {
-  SetWindowTextW(hwnd(), L"About Box");
-  LoadEmbeddedBitmaps(170, 168, 169);
+  SetWindowTextW(hwnd(), kAboutBoxTitle);
+  LoadEmbeddedBitmaps(IDB_ABOUT_NORMAL, IDB_ABOUT_HOVER, IDB_ABOUT_PRESSED);
   // Topmost but not shown: the main window makes this box at start-up and
   // shows it only when asked. Shown and hidden again at once, it cost the
   // start two seconds under Wine, where taking a window off the screen
@@ -105,7 +106,7 @@ void CDlgAbout::PaintTexts(HDC dc) {
 }
 
 LRESULT CDlgAbout::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_UPDATE_CHECK_RESULT) {
+  if (message == kWmUpdateCheckResult) {
     OnUpdateOutcome(UpdateOutcome(wParam));
     return 0;
   }

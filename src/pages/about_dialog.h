@@ -2,12 +2,13 @@
 // keyboard's firmware version and the utility's own version, and two buttons
 // that check for newer firmware and for a newer utility. Modeless, hidden
 // between uses, alive for the whole run; it owns the update prompt box and
-// answers the update check's outcome (0x801).
+// answers the update check's outcome (kWmUpdateCheckResult).
 #pragma once
 
 #include <string>
 
 #include "pages/message_link.h"
+#include "resource.h"
 #include "skin/bitmap_button.h"
 #include "skin/skinned_dialog.h"
 #include "update/update_check.h"
@@ -16,7 +17,7 @@ namespace q730x {
 
 class CDlgAbout : public SkinnedDialog {
  public:
-  static constexpr int kTemplate = 166;
+  static constexpr int kTemplate = IDD_ABOUT;
   static constexpr DWORD kTextColour = 0xFF535C6B;
   static constexpr const wchar_t* kMakerAddress = L"www.kavex.com";
 

@@ -45,7 +45,7 @@ void CDlgAdvance::SetPathPicker(PathPicker* picker) {
 }
 
 bool CDlgAdvance::OnInitDialog() {
-  SetWindowTextW(hwnd(), kWindowText);
+  SetWindowTextW(hwnd(), kAdvancedFunctionPageTitle);
   LoadSettingSkin();
   DragParentInstead();
   for (int r = 0; r < kRows; ++r) {

@@ -7,9 +7,11 @@
 #include <array>
 #include <memory>
 
+#include "common/window_ids.h"
 #include "model/key_code.h"
 #include "pages/path_picker.h"
 #include "pages/setting_page.h"
+#include "resource.h"
 #include "skin/bitmap_button.h"
 #include "skin/gdi_handles.h"
 
@@ -17,8 +19,7 @@ namespace q730x {
 
 class CDlgAdvance : public SettingPage {
  public:
-  static constexpr int kTemplate = 141;
-  static constexpr const wchar_t* kWindowText = L"KavexQ730XKbAdvanceDlg";
+  static constexpr int kTemplate = IDD_ADVANCED_FUNCTION;
   static constexpr int kRows = 4;
 
   // position: the key being edited.

@@ -54,7 +54,7 @@ CDlgBase::CDlgBase(int position)
     : SettingPage(kTemplate, {370, 169}, L"base", L"Base"), position_(position) {}
 
 bool CDlgBase::OnInitDialog() {
-  SetWindowTextW(hwnd(), kWindowText);
+  SetWindowTextW(hwnd(), kBaseFunctionPageTitle);
   LoadSettingSkin();
   DragParentInstead();
   CreatePageList(hwnd(), list_, kListId, 18, scrollBitmap_);

@@ -5,8 +5,10 @@
 
 #include <array>
 
+#include "common/window_ids.h"
 #include "model/key_code.h"
 #include "pages/setting_page.h"
+#include "resource.h"
 #include "skin/gdi_handles.h"
 #include "skin/list_box_ex.h"
 
@@ -14,8 +16,7 @@ namespace q730x {
 
 class CDlgBase : public SettingPage {
  public:
-  static constexpr int kTemplate = 140;
-  static constexpr const wchar_t* kWindowText = L"KavexQ730XKbBaseDlg";
+  static constexpr int kTemplate = IDD_BASE_FUNCTION;
   static constexpr int kListId = 101;
   static constexpr int kEntries = 25;
 

@@ -27,7 +27,7 @@ bool StartWatchedBurnTool(const std::wstring& tool, HWND mainWindow) {
     WaitForSingleObject(process->get(), INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process->get(), &code);
-    PostMessageW(mainWindow, WM_BURN_TOOL_ENDED, 0, LPARAM(code));
+    PostMessageW(mainWindow, kWmBurnToolEnded, 0, LPARAM(code));
   });
   if (!watching) OutputDebugStringW(L"Q730X: the burn tool's process cannot be watched\n");
   return true;

@@ -70,7 +70,7 @@ CDlgSingleCombo::CDlgSingleCombo()
     : SettingPage(kTemplate, {370, 169}, L"combo", L"Combo") {}
 
 bool CDlgSingleCombo::OnInitDialog() {
-  SetWindowTextW(hwnd(), kWindowText);
+  SetWindowTextW(hwnd(), kKeyCombinationPageTitle);
   LoadSettingSkin();
   DragParentInstead();
   for (const ModifierRow& row : kModifiers) {
@@ -144,7 +144,7 @@ void CDlgSingleCombo::PaintTexts(HDC dc) {
 }
 
 LRESULT CDlgSingleCombo::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kKeyTapReportMessage) {
+  if (message == kWmKeyTapReport) {
     OnKeyReport(wParam, lParam);
     return 1;
   }

@@ -8,8 +8,10 @@
 #include <optional>
 #include <cstdint>
 
+#include "common/window_ids.h"
 #include "model/key_code.h"
 #include "pages/setting_page.h"
+#include "resource.h"
 #include "skin/bitmap_button.h"
 #include "skin/gdi_handles.h"
 
@@ -27,8 +29,7 @@ KeyCode ComposeCombinationCode(const ModifierChecks& checks, std::uint32_t captu
 
 class CDlgSingleCombo : public SettingPage {
  public:
-  static constexpr int kTemplate = 142;
-  static constexpr const wchar_t* kWindowText = L"KavexQ730XKbSingleCombDlg";
+  static constexpr int kTemplate = IDD_KEY_COMBINATION;
 
   CDlgSingleCombo();
 

@@ -77,7 +77,7 @@ CDlgSingleCombo* CSettingDlg::comboPage() const {
 }
 
 bool CSettingDlg::OnInitDialog() {
-  SetWindowTextW(hwnd(), kWindowText);
+  SetWindowTextW(hwnd(), kSettingDialogTitle);
   LoadSettingSkin();
   PlaceCentredOnOwner();
   for (int i = 0; i < 8; ++i) {

@@ -12,9 +12,11 @@
 #include <array>
 #include <string>
 
+#include "common/window_ids.h"
 #include "model/key_code.h"
 #include "pages/setting_page.h"
 #include "pages/setting_skin_dialog.h"
+#include "resource.h"
 #include "skin/bitmap_button.h"
 #include "skin/gdi_handles.h"
 #include "skin/window.h"
@@ -28,8 +30,7 @@ class CDlgSingleCombo;
 
 class CSettingDlg : public SettingSkinDialog {
  public:
-  static constexpr int kTemplate = 139;
-  static constexpr const wchar_t* kWindowText = L"KavexQ730XSetting";
+  static constexpr int kTemplate = IDD_KEY_SETTING;
 
   // The page numbers of SwitchPage: 1 shows the combination page without
   // capture, 2 with capture; 3 macro, 4 base function, 5 advanced function.

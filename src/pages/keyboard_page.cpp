@@ -99,12 +99,12 @@ CKeyboardDlg::CKeyboardDlg(KeyboardSession& session)
 CKeyboardDlg::~CKeyboardDlg() = default;
 
 bool CKeyboardDlg::OnInitDialog() {
-  LoadEmbeddedBitmaps(151, 153, 154);
+  LoadEmbeddedBitmaps(IDB_KEYBOARD_NORMAL, IDB_KEYBOARD_HOVER, IDB_KEYBOARD_PRESSED);
   const SIZE size = SkinSize();
   SetWindowPos(hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (UniqueRegion shape = RegionFromPicture(NormalPicture()))
     SetWindowRgn(hwnd(), shape.release(), TRUE);  // the window owns the region from here on
-  SetWindowTextW(hwnd(), kWindowText);
+  SetWindowTextW(hwnd(), kKeyboardPageTitle);
   CreateControls();
   SelectProfileButton(currentProfile());
   RefreshKeys();
@@ -301,8 +301,9 @@ void CKeyboardDlg::ChangeRate() {
   UpdateProfileMarks();
 }
 
-// The download runs on a worker of its own, which posts 0x709 when the image
-// is ready for the burn tool. One at a time, and none while the tool runs.
+// The download runs on a worker of its own, which posts kWmStartBurnTool when
+// the image is ready for the burn tool. One at a time, and none while the
+// tool runs.
 void CKeyboardDlg::StartFirmwareDownload() {
   if (firmwareDownloadRunning_ || FirmwareUpdateActive) return;
   // The image goes beside the burn tool, where only administrators may write.
@@ -312,8 +313,8 @@ void CKeyboardDlg::StartFirmwareDownload() {
   HWND page = hwnd();
   firmwareDownloadRunning_ = StartDetachedThread([offer, folder, page] {
     const FirmwareDownloadResult result = DownloadFirmwareImage(offer, folder);
-    if (result == FirmwareDownloadResult::Ready) PostMessageW(page, WM_START_BURN_TOOL, 0, 0);
-    else PostMessageW(page, WM_FIRMWARE_NOT_READY, WPARAM(result), 0);
+    if (result == FirmwareDownloadResult::Ready) PostMessageW(page, kWmStartBurnTool, 0, 0);
+    else PostMessageW(page, kWmFirmwareNotReady, WPARAM(result), 0);
   });
 }
 
@@ -330,7 +331,7 @@ void CKeyboardDlg::StartBurnTool() {
     ShowMessageBox(Language.str_updateover2);
     return;
   }
-  PostMessageW(GetParent(hwnd()), 0x70A, 1, 0);
+  PostMessageW(GetParent(hwnd()), kWmFirmwareProgress, 1, 0);  // shows the progress box
 }
 
 bool CKeyboardDlg::OnCommand(HWND control, int code, int id) {
@@ -376,17 +377,17 @@ LRESULT CKeyboardDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       SetTextColor(HDC(wParam), kTextColour);
       SetBkColor(HDC(wParam), kFieldBackground);
       return LRESULT(editBrush_.get());
-    case WM_FIRMWARE_DOWNLOAD:
+    case kWmFirmwareDownload:
       StartFirmwareDownload();
       return 0;
-    case WM_FIRMWARE_NOT_READY:
+    case kWmFirmwareNotReady:
       // A failed download shows nothing; an image that fails its check is
       // already deleted and is said to be unusable.
       firmwareDownloadRunning_ = false;
       if (FirmwareDownloadResult(wParam) == FirmwareDownloadResult::Rejected)
         ShowMessageBox(Language.str_updateerror2);
       return 0;
-    case WM_START_BURN_TOOL:
+    case kWmStartBurnTool:
       StartBurnTool();
       return 1;
   }

@@ -13,9 +13,11 @@
 #include <array>
 #include <memory>
 
+#include "common/window_ids.h"
 #include "device/keyboard_session.h"
 #include "model/key_caption.h"
 #include "pages/message_link.h"
+#include "resource.h"
 #include "skin/bitmap_button.h"
 #include "skin/gdi_handles.h"
 #include "skin/irregular_button.h"
@@ -25,16 +27,10 @@ namespace q730x {
 
 class CProgressDlg;
 
-constexpr UINT WM_START_BURN_TOOL = 0x709;  // 0x708 (WM_FIRMWARE_DOWNLOAD) comes from the prompt box
-// From the firmware download worker when the burn tool cannot start:
-// wParam is the FirmwareDownloadResult (failed or rejected).
-constexpr UINT WM_FIRMWARE_NOT_READY = WM_APP + 0x70F;
-
 class CKeyboardDlg : public SkinnedDialog {
  public:
-  static constexpr int kTemplate = 131;
-  static constexpr int kTextFieldId = 1000;
-  static constexpr const wchar_t* kWindowText = L"KavexQ730XKeyboardConfig";
+  static constexpr int kTemplate = IDD_KEYBOARD_PAGE;
+  static constexpr int kTextFieldId = IDC_PROFILE_TEXT;
   static constexpr int kKeyButtons = 144;
 
   explicit CKeyboardDlg(KeyboardSession& session);

@@ -10,7 +10,6 @@ constexpr COLORREF kBackground = RGB(15, 15, 15);
 constexpr COLORREF kText = RGB(83, 92, 107);
 constexpr COLORREF kSelectedBack = RGB(37, 37, 37);
 constexpr COLORREF kSelectedText = RGB(150, 150, 150);
-constexpr int kScrollBitmap = 176;
 }  // namespace
 
 bool CreatePageList(HWND page, CListBoxEx& list, int id, int entryHeight, UniqueBitmap& scrollBitmap) {
@@ -20,7 +19,7 @@ bool CreatePageList(HWND page, CListBoxEx& list, int id, int entryHeight, Unique
   list.SetSelectedBackColour(kSelectedBack);
   list.SetSelectedTextColour(kSelectedText);
   list.SetEntryHeight(entryHeight);
-  scrollBitmap.reset(LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kScrollBitmap)));
+  scrollBitmap = LoadScrollSkinBitmap();
   if (scrollBitmap) WrapWithSkinScroll(list.hwnd(), scrollBitmap.get());
   return true;
 }

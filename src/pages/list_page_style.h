@@ -1,5 +1,5 @@
 // The look shared by the lists of the base function and macro pages: a dark
-// list filling the page, with the skinned scroll bar from embedded bitmap 176.
+// list filling the page, with the skinned scroll bar.
 #pragma once
 
 #include <windows.h>

@@ -12,7 +12,7 @@ namespace q730x {
 CDlgMacroSet::CDlgMacroSet() : SettingPage(kTemplate, {370, 169}, L"macro", L"Macro") {}
 
 bool CDlgMacroSet::OnInitDialog() {
-  SetWindowTextW(hwnd(), kWindowText);
+  SetWindowTextW(hwnd(), kMacroAssignmentPageTitle);
   LoadSettingSkin();
   DragParentInstead();
   CreatePageList(hwnd(), list_, kListId, 16, scrollBitmap_);
@@ -47,7 +47,7 @@ void CDlgMacroSet::ReadChoice(KeyAssignment& assignment) const {
 }
 
 LRESULT CDlgMacroSet::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kRefillMacroListMessage) {
+  if (message == kWmRefillMacroList) {
     Fill();
     return 0;
   }

@@ -3,20 +3,18 @@
 // count belong to the macro and are set in the macro manager.
 #pragma once
 
+#include "common/window_ids.h"
 #include "model/key_code.h"
 #include "pages/setting_page.h"
+#include "resource.h"
 #include "skin/gdi_handles.h"
 #include "skin/list_box_ex.h"
 
 namespace q730x {
 
-// Sent to the page to fill its list again (no parameters).
-inline constexpr UINT kRefillMacroListMessage = 0x486;
-
 class CDlgMacroSet : public SettingPage {
  public:
-  static constexpr int kTemplate = 143;
-  static constexpr const wchar_t* kWindowText = L"KavexQ730XKbMacrosetDlg";
+  static constexpr int kTemplate = IDD_MACRO_ASSIGNMENT;
   static constexpr int kListId = 10001;
 
   CDlgMacroSet();

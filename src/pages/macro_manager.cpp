@@ -23,8 +23,6 @@ LPARAM CMacroDlg::lastStepFlags_ = 0;
 namespace {
 
 constexpr SIZE kPageSize{822, 448};
-constexpr int kPageBitmaps[3] = {155, 156, 157};  // normal (also the background), hover, pressed
-constexpr int kScrollBitmap = 176;
 
 constexpr RECT kMacroListRect{97, 43, 308, 289};
 constexpr RECT kStepListRect{317, 43, 528, 289};
@@ -42,8 +40,6 @@ constexpr COLORREF kListSelectedText = RGB(23, 148, 195);
 constexpr COLORREF kFieldText = RGB(23, 148, 195);
 constexpr COLORREF kFieldBack = RGB(15, 15, 15);
 constexpr COLORREF kLabelColour = RGB(88, 99, 105);
-
-constexpr UINT kMouseStepMessage = kMouseReportMessage;  // 0x70D from the mouse buttons
 
 struct Label {
   std::wstring LanguageTable::*text;
@@ -68,8 +64,8 @@ CMacroDlg::CMacroDlg(MacroRoot root)
     : SkinnedDialog(kTemplate, kPageSize, DialogKeys::Swallowed), root_(std::move(root)) {}
 
 bool CMacroDlg::OnInitDialog() {
-  SetWindowTextW(hwnd(), kWindowText);
-  LoadEmbeddedBitmaps(kPageBitmaps[0], kPageBitmaps[1], kPageBitmaps[2]);
+  SetWindowTextW(hwnd(), kMacroManagerTitle);
+  LoadEmbeddedBitmaps(IDB_MACROS_NORMAL, IDB_MACROS_HOVER, IDB_MACROS_PRESSED);
   KeepButtonArea(kButtonArea);
   DragParentInstead();
   fieldBrush_.reset(CreateSolidBrush(kFieldBack));
@@ -93,7 +89,7 @@ void CMacroDlg::SetUpList(CListBoxEx& list, int id, RECT rect, bool rename) {
 }
 
 void CMacroDlg::CreateControls() {
-  scrollBitmap_.reset(LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kScrollBitmap)));
+  scrollBitmap_ = LoadScrollSkinBitmap();
   SetUpList(macros_, kMacroListId, kMacroListRect, true);
   SetUpList(steps_, kStepListId, kStepListRect, false);
   // The icons show a step's direction; readers hear it as a word.
@@ -457,8 +453,8 @@ void CMacroDlg::OnMouseReport(WPARAM action, HWND button) {
   if (button == mouse_[1].hwnd()) key = VK_MBUTTON;
   if (button == mouse_[2].hwnd()) key = VK_RBUTTON;
   if (key == 0) return;
-  if (action == WM_LBUTTONDOWN) PostMessageW(hwnd(), kKeyTapReportMessage, key, 0);
-  if (action == WM_LBUTTONUP) PostMessageW(hwnd(), kKeyTapReportMessage, key, kKeyTapRelease);
+  if (action == WM_LBUTTONDOWN) PostMessageW(hwnd(), kWmKeyTapReport, key, 0);
+  if (action == WM_LBUTTONUP) PostMessageW(hwnd(), kWmKeyTapReport, key, kKeyTapRelease);
 }
 
 void CMacroDlg::StartKeyCapture() {
@@ -573,16 +569,16 @@ bool CMacroDlg::OnCommand(HWND control, int code, int id) {
 
 LRESULT CMacroDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case kKeyTapReportMessage:
+    case kWmKeyTapReport:
       OnKeyReport(std::uint32_t(wParam), lParam);
       return 0;
-    case kMouseStepMessage:
+    case kWmMouseReport:
       OnMouseReport(wParam, reinterpret_cast<HWND>(lParam));
       return 0;
-    case kListSelectionMessage:
+    case kWmListSelection:
       if (wParam == kMacroListId) OnMacroSelected();
       return 0;
-    case kListEditDoneMessage:
+    case kWmListEditDone:
       OnRenamed(int(wParam), int(lParam));
       return 0;
     case WM_CTLCOLOREDIT:

@@ -1,7 +1,7 @@
 // The macro manager: the main window's second page. The user creates, names,
 // records, edits and deletes macros here and sets each one's play mode and
 // repeat count. Recording and key capture go through the key hook library,
-// which reports every key transition to this page (0x40A); the on-screen
+// which reports every key transition to this page (kWmKeyTapReport); the on-screen
 // mouse buttons report theirs the same way. Every change is written to the
 // macro store at once; there is no separate save.
 #pragma once
@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "common/window_ids.h"
 #include "model/macro_store.h"
+#include "resource.h"
 #include "skin/bitmap_button.h"
 #include "skin/gdi_handles.h"
 #include "skin/list_box_ex.h"
@@ -22,12 +24,11 @@ namespace q730x {
 
 class CMacroDlg : public SkinnedDialog {
  public:
-  static constexpr int kTemplate = 132;
-  static constexpr const wchar_t* kWindowText = L"KavexQ730XMacroManager";
+  static constexpr int kTemplate = IDD_MACRO_MANAGER;
   static constexpr int kMacroListId = 256;
   static constexpr int kStepListId = 257;
-  static constexpr int kRepeatFieldId = 1001;
-  static constexpr int kValueFieldId = 1002;
+  static constexpr int kRepeatFieldId = IDC_MACRO_REPEAT;
+  static constexpr int kValueFieldId = IDC_MACRO_VALUE;
   // Recording takes no more steps than this.
   static constexpr int kMaxRecordedSteps = 160;
   // New refuses while the list holds more than this many macros.

@@ -1,5 +1,6 @@
 #include "pages/message_box.h"
 
+#include "common/window_ids.h"
 #include "markup/language_table.h"
 #include "skin/keyboard_focus.h"
 #include "skin/skin_files.h"
@@ -19,7 +20,7 @@ INT_PTR ShowMessageBox(const std::wstring& text) {
 CMsgBox::CMsgBox() : SkinnedDialog(kTemplate, {330, 172}, DialogKeys::Ordinary) {}
 
 bool CMsgBox::OnInitDialog() {
-  SetWindowTextW(hwnd(), L"Info Box");
+  SetWindowTextW(hwnd(), kInfoBoxTitle);
   std::wstring folder = ProgramFolder() + L"skins\\messagebox\\";
   LoadSkinFiles(folder + L"Message_Normal.bmp", folder + L"Message_Down.bmp",
                 folder + L"Message_Over.bmp");

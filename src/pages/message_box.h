@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "resource.h"
 #include "skin/bitmap_button.h"
 #include "skin/skinned_dialog.h"
 
@@ -30,7 +31,7 @@ INT_PTR ShowMessageBox(const std::wstring& text);
 
 class CMsgBox : public SkinnedDialog {
  public:
-  static constexpr int kTemplate = 130;
+  static constexpr int kTemplate = IDD_MESSAGE_BOX;
   static constexpr DWORD kTextColour = 0xFF535C6B;
 
   CMsgBox();

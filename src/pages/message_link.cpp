@@ -1,5 +1,6 @@
 #include "pages/message_link.h"
 
+#include "common/window_ids.h"
 #include "device/action_platform.h"
 #include "markup/language_table.h"
 #include "skin/keyboard_focus.h"
@@ -10,9 +11,9 @@ namespace q730x {
 CMessageLink::CMessageLink() : SkinnedDialog(kTemplate, {330, 160}, DialogKeys::Ordinary) {}
 
 bool CMessageLink::OnInitDialog() {
-  SetWindowTextW(hwnd(), L"Info Box");
+  SetWindowTextW(hwnd(), kInfoBoxTitle);
   // Normal and disabled looks from 171, hover and pressed from 172.
-  LoadEmbeddedBitmaps(171, 172, 172);
+  LoadEmbeddedBitmaps(IDB_PROMPT_NORMAL, IDB_PROMPT_HOVER, IDB_PROMPT_HOVER);
   // Made hidden: the about box shows it once its mode and text are set (a
   // box shown and hidden again at once waits two seconds under Wine).
   PlaceCentredOnParent(true, false);
@@ -39,7 +40,7 @@ bool CMessageLink::OnCommand(HWND control, int code, int id) {
 
 void CMessageLink::Accept() {
   if (mode_ == Mode::Firmware) {
-    if (target_) PostMessageW(target_, WM_FIRMWARE_DOWNLOAD, 0, 0);
+    if (target_) PostMessageW(target_, kWmFirmwareDownload, 0, 0);
   } else {
     if (link_.empty()) return;  // nothing to open: the box stays
     // Opened as the keys' addresses are: by the desktop's shell, as the

@@ -1,5 +1,5 @@
 // The update prompt box: a modeless skinned box that offers newer firmware
-// (accepting asks the keyboard page to download and burn it, message 0x708)
+// (accepting asks the keyboard page to download and burn it, kWmFirmwareDownload)
 // or a newer utility (accepting opens its download location with the
 // desktop's shell, as the signed-in user).
 // It lives hidden for the whole run and is shown by the about dialog.
@@ -7,16 +7,16 @@
 
 #include <string>
 
+#include "common/window_ids.h"
+#include "resource.h"
 #include "skin/bitmap_button.h"
 #include "skin/skinned_dialog.h"
 
 namespace q730x {
 
-constexpr UINT WM_FIRMWARE_DOWNLOAD = 0x708;
-
 class CMessageLink : public SkinnedDialog {
  public:
-  static constexpr int kTemplate = 167;
+  static constexpr int kTemplate = IDD_UPDATE_PROMPT;
   static constexpr DWORD kTextColour = 0xFF535C6B;
   enum class Mode { Firmware, Driver };
 
@@ -24,7 +24,7 @@ class CMessageLink : public SkinnedDialog {
 
   void SetMode(Mode mode);
   void SetLinkText(const std::wstring& link) { link_ = link; }
-  // The window that receives 0x708 when the firmware prompt is accepted.
+  // The window that receives kWmFirmwareDownload when the firmware prompt is accepted.
   void SetTarget(HWND target) { target_ = target; }
 
   Mode mode() const { return mode_; }

@@ -1,5 +1,6 @@
 #include "pages/notice_box.h"
 
+#include "common/window_ids.h"
 #include "skin/skin_files.h"
 #include "skin/spoken_label.h"
 
@@ -14,7 +15,7 @@ void CMsgNotice::SetText(const std::wstring& text) {
 }
 
 bool CMsgNotice::OnInitDialog() {
-  SetWindowTextW(hwnd(), L"Notice Box");
+  SetWindowTextW(hwnd(), kNoticeBoxTitle);
   LoadSkinFiles(ProgramFolder() + L"skins\\messagebox\\Notice_Normal.bmp", L"", L"");
   label_ = CreateSpokenLabel(hwnd(), {87, 72, 389, 170}, text_);
   AnnounceWhenShown();

@@ -3,13 +3,14 @@
 
 #include <string>
 
+#include "resource.h"
 #include "skin/skinned_dialog.h"
 
 namespace q730x {
 
 class CMsgNotice : public SkinnedDialog {
  public:
-  static constexpr int kTemplate = 134;
+  static constexpr int kTemplate = IDD_NOTICE_BOX;
   static constexpr DWORD kTextColour = 0xFF535C6B;
 
   CMsgNotice();

@@ -4,6 +4,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include "common/window_ids.h"
 #include "skin/skin_files.h"
 #include "skin/spoken_label.h"
 
@@ -53,7 +54,7 @@ bool CProgressDlg::OnInitDialog() {
   int x = area.left + ((area.right - area.left - size.cx) >> 1);
   int y = area.top + ((area.bottom - area.top - size.cy) >> 1);
   SetWindowPos(hwnd(), nullptr, x, y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowTextW(hwnd(), L"ProgressDlg.");
+  SetWindowTextW(hwnd(), kProgressBoxTitle);
   const bool unset = !(textWidth_ > 1.1920929e-7f) || !(textHeight_ > 1.1920929e-7f);
   const RECT textRect = unset ? RECT{45, 40, 245, 65}
                               : RECT{int(textX_), int(textY_), int(textX_ + textWidth_), int(textY_ + textHeight_)};
@@ -113,7 +114,7 @@ void CProgressDlg::PaintOffScreen() {
 
 LRESULT CProgressDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case kProgressMessage:
+    case kWmProgress:
       SetProgressPosition(int(INT32(wParam)));
       return 1;
     case WM_PAINT:

@@ -1,11 +1,13 @@
-// The skinned progress box: a text and a bar, driven by message 0x42B (or
-// SetProgressPosition) and closed with WM_CLOSE.
+// The skinned progress box: a text and a bar, driven by message kWmProgress
+// (or SetProgressPosition) and closed with WM_CLOSE.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "common/window_ids.h"
+#include "resource.h"
 #include "skin/skinned_dialog.h"
 
 namespace Gdiplus {
@@ -14,12 +16,9 @@ class Bitmap;
 
 namespace q730x {
 
-// wParam: the new position (signed 32 bits); answers 1.
-inline constexpr UINT kProgressMessage = 0x42B;
-
 class CProgressDlg : public SkinnedDialog {
  public:
-  static constexpr int kTemplate = 149;
+  static constexpr int kTemplate = IDD_PROGRESS_BOX;
   static constexpr DWORD kTextColour = 0xFF808080;
 
   CProgressDlg();

@@ -14,7 +14,7 @@ constexpr std::uint32_t kRates[3] = {125, 500, 1000};
 CUpdaterateDlg::CUpdaterateDlg(std::uint32_t& rate) : SkinnedDialog(kTemplate, {327, 170}, DialogKeys::Ordinary), rate_(rate) {}
 
 bool CUpdaterateDlg::OnInitDialog() {
-  LoadEmbeddedBitmaps(165, 163, 164);
+  LoadEmbeddedBitmaps(IDB_RATE_NORMAL, IDB_RATE_HOVER, IDB_RATE_PRESSED);
   PlaceCentredOnParent(true);
   CreateSkinButton(close_, {297, 0, 325, 25});
   CreateSkinButton(ok_, {228, 139, 297, 169}, Language.str_OK);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "resource.h"
 #include "skin/bitmap_button.h"
 #include "skin/gdi_handles.h"
 #include "skin/skinned_dialog.h"
@@ -14,7 +15,7 @@ namespace q730x {
 
 class CUpdaterateDlg : public SkinnedDialog {
  public:
-  static constexpr int kTemplate = 161;
+  static constexpr int kTemplate = IDD_REPORT_RATE;
 
   // rate: the profile's report rate field, edited in place on OK.
   explicit CUpdaterateDlg(std::uint32_t& rate);

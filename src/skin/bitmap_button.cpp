@@ -240,12 +240,12 @@ LRESULT CGDIBitmapBtn::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN: {
       HWND top = GetAncestor(hwnd(), GA_ROOT);
       if (top && GetActiveWindow() != top) SetActiveWindow(top);
-      if (mouseReport_) PostMessageW(GetParent(hwnd()), kMouseReportMessage, WM_LBUTTONDOWN,
+      if (mouseReport_) PostMessageW(GetParent(hwnd()), kWmMouseReport, WM_LBUTTONDOWN,
                                      reinterpret_cast<LPARAM>(hwnd()));
       break;
     }
     case WM_LBUTTONUP:
-      if (mouseReport_) PostMessageW(GetParent(hwnd()), kMouseReportMessage, WM_LBUTTONUP,
+      if (mouseReport_) PostMessageW(GetParent(hwnd()), kWmMouseReport, WM_LBUTTONUP,
                                      reinterpret_cast<LPARAM>(hwnd()));
       break;
   }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "common/window_ids.h"
 #include "skin/gdi_handles.h"
 #include "skin/keyboard_focus.h"
 #include "skin/picture.h"
@@ -16,10 +17,6 @@
 #include "skin/window.h"
 
 namespace q730x {
-
-// Posted to the parent when mouse report is on: wParam 0x201 press, 0x202
-// release, lParam the button's window.
-inline constexpr UINT kMouseReportMessage = 0x70D;
 
 inline constexpr COLORREF kButtonTextNormal = RGB(83, 92, 107);
 inline constexpr COLORREF kButtonTextHover = RGB(200, 200, 200);

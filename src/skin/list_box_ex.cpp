@@ -288,7 +288,7 @@ bool CListBoxEx::OnReflected(UINT message, WPARAM wParam, LPARAM, LRESULT& resul
   if (message == WM_COMMAND && HIWORD(wParam) == LBN_SELCHANGE) {
     // From the arrow keys the entry is the new selection, wherever the pointer rests.
     const int index = keyboardChange_ ? selection() : EntryUnderPointer();
-    PostMessageW(notifyWindow(), kListSelectionMessage, WPARAM(id_), LPARAM(index));
+    PostMessageW(notifyWindow(), kWmListSelection, WPARAM(id_), LPARAM(index));
     result = 0;
     return true;
   }
@@ -410,7 +410,7 @@ void CListBoxEx::CommitEdit() {
   }
   CloseEditor();
   Invalidate(true);
-  PostMessageW(notifyWindow(), kListEditDoneMessage, WPARAM(id_), LPARAM(index));
+  PostMessageW(notifyWindow(), kWmListEditDone, WPARAM(id_), LPARAM(index));
 }
 
 void CListBoxEx::CancelEdit() {

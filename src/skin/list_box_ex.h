@@ -13,17 +13,14 @@
 #include <cstdint>
 #include <string>
 
+#include "common/window_ids.h"
 #include "skin/gdi_handles.h"
 #include "skin/window.h"
 
 namespace q730x {
 
-// Posted to the notification target: wParam the list's control id, lParam the
-// index of the entry under the pointer (-1 when the pointer is over none).
-inline constexpr UINT kListSelectionMessage = 0x465;
-// Posted after a rename was committed: wParam the list's control id, lParam
-// the index of the renamed entry.
-inline constexpr UINT kListEditDoneMessage = 0x470;
+// Posted to the notification target: kWmListSelection when the selection
+// changes, kWmListEditDone after a rename was committed (common/window_ids.h).
 
 // Entry kinds: the drawing reads them from the top byte of the entry data.
 // Kinds 5 to 255 draw like kind 1.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "markup/access_texts.h"
+#include "resource.h"
 #include "skin/skin_files.h"
 
 namespace q730x {
@@ -51,7 +52,7 @@ struct CellCopier {
 }  // namespace
 
 UniqueBitmap LoadScrollSkinBitmap() {
-  return UniqueBitmap(LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kScrollSkinBitmapId)));
+  return UniqueBitmap(LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_SCROLL_PARTS)));
 }
 
 int ScrollSkinCell(HBITMAP skin) {
@@ -206,7 +207,7 @@ void CSkinScrollBar::OnButtonDown(POINT client) {
   pressed_ = hit;
   pressedOut_ = false;
   Notify(hit, 0);
-  SetTimer(hwnd(), kFirstRepeatTimer, kFirstRepeatDelay, nullptr);
+  SetTimer(hwnd(), kScrollFirstRepeatTimer, kFirstRepeatDelay, nullptr);
   Redraw();
 }
 
@@ -250,8 +251,8 @@ void CSkinScrollBar::EndPress(POINT client) {
     Notify(SB_THUMBPOSITION, state_.trackPosition);
     state_.trackPosition = -1;
   } else if (pressed_ != kSegmentNone) {
-    KillTimer(hwnd(), kFirstRepeatTimer);
-    KillTimer(hwnd(), kRepeatTimer);
+    KillTimer(hwnd(), kScrollFirstRepeatTimer);
+    KillTimer(hwnd(), kScrollRepeatTimer);
     autoRepeat_ = false;
     pressed_ = kSegmentNone;
     pressedOut_ = false;
@@ -286,15 +287,15 @@ bool CSkinScrollBar::RepeatStep() {
 }
 
 void CSkinScrollBar::OnTimer(UINT_PTR timer) {
-  if (timer == kFirstRepeatTimer) {
-    KillTimer(hwnd(), kFirstRepeatTimer);
+  if (timer == kScrollFirstRepeatTimer) {
+    KillTimer(hwnd(), kScrollFirstRepeatTimer);
     if (pressed_ == kSegmentNone) return;
     autoRepeat_ = true;
-    SetTimer(hwnd(), kRepeatTimer, kRepeatInterval, nullptr);
-  } else if (timer != kRepeatTimer) {
+    SetTimer(hwnd(), kScrollRepeatTimer, kRepeatInterval, nullptr);
+  } else if (timer != kScrollRepeatTimer) {
     return;
   }
-  if (pressed_ == kSegmentNone || !RepeatStep()) KillTimer(hwnd(), kRepeatTimer);
+  if (pressed_ == kSegmentNone || !RepeatStep()) KillTimer(hwnd(), kScrollRepeatTimer);
 }
 
 LRESULT CSkinScrollBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

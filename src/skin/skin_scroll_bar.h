@@ -8,15 +8,15 @@
 // hover, pressed); the cell size is the picture's width / 9.
 #pragma once
 
+#include "common/window_ids.h"
 #include "skin/gdi_handles.h"
 #include "skin/scroll_geometry.h"
 #include "skin/window.h"
 
 namespace q730x {
 
-// The embedded scroll bar picture (163 x 54: 18-pixel cells).
-inline constexpr int kScrollSkinBitmapId = 176;
-// Loads it from the program's resources; the caller keeps it while bars use it.
+// Loads the embedded scroll bar picture (IDB_SCROLL_PARTS, 163 x 54: 18-pixel
+// cells) from the program's resources; the caller keeps it while bars use it.
 UniqueBitmap LoadScrollSkinBitmap();
 
 // Columns of the skin picture.
@@ -38,10 +38,9 @@ int ScrollSkinCell(HBITMAP skin);
 
 class CSkinScrollBar : public Window {
  public:
-  // Timers of a bar: the first repeat of a held arrow or page area, then the rest.
-  static constexpr UINT_PTR kFirstRepeatTimer = 200;
+  // The first repeat of a held arrow or page area (kScrollFirstRepeatTimer),
+  // then the rest (kScrollRepeatTimer).
   static constexpr UINT kFirstRepeatDelay = 500;
-  static constexpr UINT_PTR kRepeatTimer = 100;
   static constexpr UINT kRepeatInterval = 100;
 
   // A visible child scroll bar of `parent` at `rect` (SBS_VERT when vertical).

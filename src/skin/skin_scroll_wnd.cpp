@@ -153,7 +153,7 @@ bool CSkinScrollWnd::Wrap(HWND control, HBITMAP skin) {
   SetWindowPos(control, nullptr, 0, 0, size.cx, size.cy,
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 
-  SetTimer(hwnd(), kSyncTimer, kSyncInterval, nullptr);
+  SetTimer(hwnd(), kScrollSyncTimer, kSyncInterval, nullptr);
   SetWindowPos(limit_.hwnd(), nullptr, 0, 0, client.right, client.bottom,
                SWP_NOZORDER | SWP_NOACTIVATE);
   return true;
@@ -218,7 +218,7 @@ void CSkinScrollWnd::PlaceBars(NCCALCSIZE_PARAMS& sizes) {
   SetWindowPos(horizontal_.hwnd(), nullptr, area.left, area.bottom, area.right - area.left, cell_,
                flags | (hasHorizontal ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
   corner_ = hasVertical && hasHorizontal ? (left ? Corner::Left : Corner::Right) : Corner::None;
-  PostMessageW(hwnd(), kScrollRelayoutMessage, hasVertical, left);
+  PostMessageW(hwnd(), kWmScrollRelayout, hasVertical, left);
 }
 
 void CSkinScrollWnd::Relayout(bool vertical, bool left) {
@@ -308,7 +308,7 @@ void CSkinScrollWnd::Unwrap() {
 
 LRESULT CSkinScrollWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case kScrollRelayoutMessage:
+    case kWmScrollRelayout:
       Relayout(wParam != 0, lParam != 0);
       return 0;
     case WM_SIZE:
@@ -329,7 +329,7 @@ LRESULT CSkinScrollWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
       if (control_) return SendMessageW(control_, message, wParam, lParam);
       break;
     case WM_TIMER:
-      if (wParam != kSyncTimer) break;
+      if (wParam != kScrollSyncTimer) break;
       for (CSkinScrollBar* bar : {&vertical_, &horizontal_})
         if (HasStyle(bar->hwnd(), WS_VISIBLE)) SyncBar(*bar);
       return 0;
@@ -341,7 +341,7 @@ LRESULT CSkinScrollWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_DESTROY:
       // The frame goes with its dialog (before the control gets WM_DESTROY):
       // the control needs no unwrapping then.
-      KillTimer(hwnd(), kSyncTimer);
+      KillTimer(hwnd(), kScrollSyncTimer);
       Unhook();
       break;
   }

@@ -13,22 +13,19 @@
 // the control back where it was) when the control is destroyed.
 #pragma once
 
+#include "common/window_ids.h"
 #include "skin/skin_scroll_bar.h"
 #include "skin/window.h"
 
 namespace q730x {
-
-// Posted to the frame when the control's own bars were laid out: wParam
-// nonzero if the vertical bar shows, lParam nonzero if it is on the left.
-inline constexpr UINT kScrollRelayoutMessage = 0x464;
 
 class CSkinScrollWnd : public Window {
  public:
   static constexpr int kHorizontalBarId = 100;
   static constexpr int kVerticalBarId = 101;
   static constexpr int kLimitId = 200;
-  // Every half second the bars catch up with scrolling they did not see.
-  static constexpr UINT_PTR kSyncTimer = 100;
+  // Every half second (kScrollSyncTimer) the bars catch up with scrolling
+  // they did not see.
   static constexpr UINT kSyncInterval = 500;
 
   // Which corner is filled where both bars meet.

@@ -2,7 +2,13 @@
 
 #include <commctrl.h>
 
+#include "common/window_ids.h"
+
 namespace q730x {
+
+// The shared message numbers are built on the private ranges as the
+// platform defines them.
+static_assert(kWmUser == WM_USER && kWmApp == WM_APP, "the private message ranges moved");
 
 namespace {
 // The property under which a window keeps its object. The user-data slot is

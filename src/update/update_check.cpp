@@ -119,7 +119,7 @@ bool UpdateCheckThread(UpdateCheckRequest request) {
   return StartDetachedThread([request = std::move(request)] {
     const UpdateOutcome outcome = RunUpdateCheck(request);
     if (outcome != UpdateOutcome::None && IsWindow(request.aboutDialog))
-      PostMessageW(request.aboutDialog, WM_UPDATE_CHECK_RESULT, WPARAM(outcome), 0);
+      PostMessageW(request.aboutDialog, kWmUpdateCheckResult, WPARAM(outcome), 0);
   });
 }
 

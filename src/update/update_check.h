@@ -1,8 +1,9 @@
 // The update check: fetches the update description into FWUpdate\newver.xml,
 // compares its firmware version with the keyboard's, or its utility version
 // with the utility's own, and reports one outcome to the about dialog with
-// message 0x801. A firmware check that finds newer firmware keeps where to
-// fetch it (NewFirmwareLocation) for the keyboard page's firmware download.
+// message kWmUpdateCheckResult. A firmware check that finds newer firmware
+// keeps where to fetch it (NewFirmwareLocation) for the keyboard page's
+// firmware download.
 #pragma once
 
 #include <windows.h>
@@ -10,11 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/window_ids.h"
 #include "update/web_download.h"
 
 namespace q730x {
-
-constexpr UINT WM_UPDATE_CHECK_RESULT = 0x801;  // wParam: UpdateOutcome
 
 enum class UpdateKind { Firmware, Driver };
 
@@ -55,7 +55,7 @@ int ProgramVersionValue(std::wstring_view versionText);
 inline constexpr DownloadLimits kDescriptionLimits{1024 * 1024, 20000, 5};
 
 struct UpdateCheckRequest {
-  HWND aboutDialog = nullptr;  // receives 0x801
+  HWND aboutDialog = nullptr;  // receives kWmUpdateCheckResult (wParam: the UpdateOutcome)
   UpdateKind kind = UpdateKind::Firmware;
   unsigned firmwareMajor = 0, firmwareMinor = 0;
   std::wstring programVersion;  // the language text str_version

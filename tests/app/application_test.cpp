@@ -9,8 +9,11 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
+#include "common/window_ids.h"
 #include "markup/language_table.h"
+#include "resource.h"
 #include "utility_process.h"
 #include "virtual_keyboard_instance.h"
 #include "window_driver.h"
@@ -18,14 +21,33 @@
 namespace q730x {
 namespace {
 
-constexpr UINT kTrayCallback = 0x600;
-constexpr WORD kCommandExit = 0x6001;
-
 using test::PressOk;
 using test::QueueHandled;
 using test::Utility;
 using test::WaitForWindow;
 using test::WaitUntil;
+
+// What other programs rely on is fixed: a copy of the utility of another
+// version, a burn tool and a key hook library not built from this tree, the
+// shell, and programs that find the utility's windows by title or class. The
+// utility, its companions and these tests all take the numbers and names from
+// one header, so a slip there would pass everywhere else; here they are
+// written out.
+static_assert(kWmTrayCallback == 0x600 && kWmAppExit == 0x700 && kWmHideMain == 0x706 &&
+              kWmOpenMain == 0x707);
+static_assert(kWmFirmwareProgress == 0x70A && kWmFirmwareDone == 0x70B && kWmFirmwareFailed == 0x70C);
+static_assert(kWmKeyTapReport == 0x40A);
+static_assert(kCommandOpen == 0x6000 && kCommandExit == 0x6001 && kCommandAbout == 0x6002 &&
+              kSysCommandPlainAbout == 0x10 && kTrayIconId == 128);
+static_assert(std::wstring_view(kMainWindowClass) == L"Q730XMainWindow");
+static_assert(std::wstring_view(kInfoBoxTitle) == L"Info Box" &&
+              std::wstring_view(kProgressBoxTitle) == L"ProgressDlg." &&
+              std::wstring_view(kAboutBoxTitle) == L"About Box" &&
+              std::wstring_view(kNoticeBoxTitle) == L"Notice Box" &&
+              std::wstring_view(kKeyboardPageTitle) == L"KavexQ730XKeyboardConfig" &&
+              std::wstring_view(kMacroManagerTitle) == L"KavexQ730XMacroManager" &&
+              std::wstring_view(kKeyboardConfigCloseTitle) == L"KavexQ730XKbConfig" &&
+              std::wstring_view(kMacroManagerCloseTitle) == L"KavexQ730XKbMacroManager");
 
 class ApplicationTest : public test::VirtualKeyboardSuite {
  protected:
@@ -67,9 +89,9 @@ TEST_F(ApplicationTest, StartsHiddenAndASecondCopyShowsTheFirst) {
   EXPECT_EQ(FindWindowExW(nullptr, main, nullptr, title_.c_str()), nullptr) << "only one main window";
 
   // Once opened, it hides and shows normally.
-  PostMessageW(main, 0x706, 0, 0);
+  PostMessageW(main, kWmHideMain, 0, 0);
   EXPECT_TRUE(WaitUntil([](HWND w) { return !IsWindowVisible(w); }, main));
-  PostMessageW(main, 0x707, 0, 0);
+  PostMessageW(main, kWmOpenMain, 0, 0);
   EXPECT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main));
 
   PostMessageW(main, WM_COMMAND, kCommandExit, 0);
@@ -82,7 +104,7 @@ bool TrayIconThere(HWND window) {
   NOTIFYICONDATAW icon{};
   icon.cbSize = sizeof icon;
   icon.hWnd = window;
-  icon.uID = 128;
+  icon.uID = kTrayIconId;
   return Shell_NotifyIconW(NIM_MODIFY, &icon) != FALSE;
 }
 
@@ -97,7 +119,7 @@ TEST_F(ApplicationTest, TheTrayIconComesBackWhenTheTaskbarIsCreatedAgain) {
     NOTIFYICONDATAW icon{};
     icon.cbSize = sizeof icon;
     icon.hWnd = main;
-    icon.uID = 128;
+    icon.uID = kTrayIconId;
     ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &icon));
     ASSERT_FALSE(TrayIconThere(main));
     PostMessageW(main, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
@@ -105,7 +127,7 @@ TEST_F(ApplicationTest, TheTrayIconComesBackWhenTheTaskbarIsCreatedAgain) {
   }
   // A "TaskbarCreated" while the icon is still there leaves one icon.
   PostMessageW(main, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-  PostMessageW(main, kTrayCallback, 0, WM_LBUTTONDBLCLK);
+  PostMessageW(main, kWmTrayCallback, 0, WM_LBUTTONDBLCLK);
   EXPECT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main)) << "the icon's clicks still arrive";
   EXPECT_TRUE(TrayIconThere(main));
   PostMessageW(main, WM_COMMAND, kCommandExit, 0);
@@ -144,15 +166,15 @@ TEST_F(ApplicationTest, TheTrayMenuOpensOnTheContextMenuMessageOnlyAndOnce) {
   ASSERT_TRUE(WaitUntil(TrayIconThere, main));
   SetCursorPos(400, 300);
 
-  PostMessageW(main, kTrayCallback, 0, WM_RBUTTONDOWN);
-  PostMessageW(main, kTrayCallback, 0, WM_RBUTTONUP);
+  PostMessageW(main, kWmTrayCallback, 0, WM_RBUTTONDOWN);
+  PostMessageW(main, kWmTrayCallback, 0, WM_RBUTTONUP);
   EXPECT_FALSE(MenuCountBecomes(1, 1000)) << "the button messages alone open no menu";
 
   for (int round = 0; round < 2; ++round) {
-    PostMessageW(main, kTrayCallback, 0, WM_RBUTTONDOWN);
-    PostMessageW(main, kTrayCallback, 0, WM_RBUTTONUP);
-    PostMessageW(main, kTrayCallback, 0, WM_CONTEXTMENU);
-    PostMessageW(main, kTrayCallback, 0, WM_CONTEXTMENU);  // a second request at once
+    PostMessageW(main, kWmTrayCallback, 0, WM_RBUTTONDOWN);
+    PostMessageW(main, kWmTrayCallback, 0, WM_RBUTTONUP);
+    PostMessageW(main, kWmTrayCallback, 0, WM_CONTEXTMENU);
+    PostMessageW(main, kWmTrayCallback, 0, WM_CONTEXTMENU);  // a second request at once
     ASSERT_TRUE(MenuCountBecomes(1, 10000)) << "round " << round;
     Sleep(500);
     EXPECT_EQ(VisibleMenus(), 1) << "round " << round;
@@ -177,14 +199,14 @@ TEST_F(ApplicationTest, UnexpectedRemovalEndsTheProgramWithoutAMessage) {
   ASSERT_TRUE(keyboard().WaitForLogCount("reply=", readsBefore + 1));
   ASSERT_TRUE(keyboard().Admin("unplug"));
   EXPECT_TRUE(utility.Ended(15000));
-  EXPECT_EQ(FindWindowW(nullptr, L"Info Box"), nullptr);
+  EXPECT_EQ(FindWindowW(nullptr, kInfoBoxTitle), nullptr);
 }
 
 TEST_F(ApplicationTest, TrayCallbackDuringStartIsHarmlessAndCloseEndsIt) {
   Utility utility;
   HWND main = WaitForWindow(title_);
   ASSERT_TRUE(main);
-  SendMessageTimeoutW(main, kTrayCallback, 0, WM_MOUSEMOVE, SMTO_NORMAL, 5000, nullptr);
+  SendMessageTimeoutW(main, kWmTrayCallback, 0, WM_MOUSEMOVE, SMTO_NORMAL, 5000, nullptr);
   EXPECT_FALSE(IsWindowVisible(main));
   // Any program may ask it to close, also with a sent message (as an
   // uninstaller does), which must end it without waiting for other input.
@@ -195,7 +217,7 @@ TEST_F(ApplicationTest, TrayCallbackDuringStartIsHarmlessAndCloseEndsIt) {
 TEST_F(ApplicationTest, WithoutTheKeyboardItWaitsTwiceThenTellsAndEnds) {
   ASSERT_TRUE(keyboard().Admin("unplug"));
   Utility utility;
-  HWND box = WaitForWindow(L"Info Box");
+  HWND box = WaitForWindow(kInfoBoxTitle);
   ASSERT_TRUE(box);
   EXPECT_GE(utility.ElapsedMs(), 1000u) << "two tries, each followed by 500 ms";
   EXPECT_EQ(FindWindowW(nullptr, title_.c_str()), nullptr);
@@ -209,7 +231,7 @@ TEST_F(ApplicationTest, ADriverThatNeverOpensIsRetriedSixTimesThenToldAndTheProg
   HWND main = WaitForWindow(title_);
   ASSERT_TRUE(main) << "the keyboard is there: the start goes on to the keyboard page";
   const ULONGLONG pageMade = GetTickCount64();
-  HWND box = WaitForWindow(L"Info Box");
+  HWND box = WaitForWindow(kInfoBoxTitle);
   ASSERT_TRUE(box);
   EXPECT_GE(GetTickCount64() - pageMade, 2500u) << "six retries, 500 ms apart";
   PressOk(box);
@@ -226,26 +248,27 @@ TEST_F(ApplicationTest, TheFirmwareLoaderAloneIsEnoughToStart) {
   EXPECT_TRUE(utility.Ended(15000));
 }
 
-// The burn tool's words (0x70A to 0x70C) count only while a firmware update
-// runs: from anyone else they neither cover the utility with the progress
-// box nor tell of an update's end, nor end the program. An update's own
+// The burn tool's words (kWmFirmwareProgress, kWmFirmwareDone,
+// kWmFirmwareFailed) count only while a firmware update runs: from anyone
+// else they neither cover the utility with the progress box nor tell of an
+// update's end, nor end the program. An update's own
 // words are tested with the burn tool (firmware_update_test).
 TEST_F(ApplicationTest, FirmwareUpdateWordsOutsideAnUpdateAreIgnored) {
   Utility utility;
   HWND main = WaitForWindow(title_);
   ASSERT_TRUE(main);
-  PostMessageW(main, 0x707, 0, 0);
+  PostMessageW(main, kWmOpenMain, 0, 0);
   ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main));
-  PostMessageW(main, 0x70A, 1, 40);
-  PostMessageW(main, 0x70B, 0, 0);
-  PostMessageW(main, 0x70A, 1, 10);
-  PostMessageW(main, 0x70C, 0, 0);
+  PostMessageW(main, kWmFirmwareProgress, 1, 40);
+  PostMessageW(main, kWmFirmwareDone, 0, 0);
+  PostMessageW(main, kWmFirmwareProgress, 1, 10);
+  PostMessageW(main, kWmFirmwareFailed, 0, 0);
   DWORD_PTR answer = 0;
   ASSERT_TRUE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer)) << "all four were handled";
   EXPECT_FALSE(utility.Ended(1000));
-  HWND progress = FindWindowW(nullptr, L"ProgressDlg.");
+  HWND progress = FindWindowW(nullptr, kProgressBoxTitle);
   EXPECT_FALSE(progress && IsWindowVisible(progress));
-  HWND box = FindWindowW(nullptr, L"Info Box");
+  HWND box = FindWindowW(nullptr, kInfoBoxTitle);
   EXPECT_FALSE(box && IsWindowVisible(box));
   EXPECT_TRUE(IsWindowVisible(main));
   PostMessageW(main, WM_COMMAND, kCommandExit, 0);
@@ -263,7 +286,7 @@ TEST_F(ApplicationTest, MissingKeyHookLibraryIsToldAndEndsTheProgram) {
   DeleteFileW((folder + L"KeyTap.dll").c_str());
   {
     Utility utility(folder + L"Q730X.exe");
-    HWND box = WaitForWindow(L"Info Box");
+    HWND box = WaitForWindow(kInfoBoxTitle);
     ASSERT_TRUE(box);
     EXPECT_EQ(FindWindowW(nullptr, title_.c_str()), nullptr);
     PressOk(box);
@@ -288,7 +311,7 @@ TEST_F(ApplicationTest, EnterAndEscapeOnTheOpenWindowLeaveItRunning) {
   Utility utility;
   HWND main = WaitForWindow(title_);
   ASSERT_TRUE(main);
-  PostMessageW(main, 0x707, 0, 0);
+  PostMessageW(main, kWmOpenMain, 0, 0);
   ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main));
   SetForegroundWindow(main);
   ASSERT_TRUE(WaitUntil([](HWND w) { return GetForegroundWindow() == w; }, main));
@@ -306,11 +329,11 @@ TEST_F(ApplicationTest, ACloseDuringAModalLoopInsideAHandlerWaitsForItAndEnds) {
   Utility utility;
   HWND main = WaitForWindow(title_);
   ASSERT_TRUE(main);
-  PostMessageW(main, 0x707, 0, 0);
+  PostMessageW(main, kWmOpenMain, 0, 0);
   ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main));
   // The hidden system command runs the plain about box modally inside the
   // main window's handler; a close request from another program comes meanwhile.
-  PostMessageW(main, WM_SYSCOMMAND, 0x10, 0);
+  PostMessageW(main, WM_SYSCOMMAND, kSysCommandPlainAbout, 0);
   HWND about = WaitForWindow(L"About Q730X");
   ASSERT_TRUE(about);
   PostMessageW(main, WM_CLOSE, 0, 0);
@@ -332,7 +355,7 @@ TEST_F(ApplicationTest, ClosingLeavesAnotherProgramsWindowWithOurTitleAlone) {
   settingClass.hInstance = GetModuleHandleW(nullptr);
   settingClass.lpszClassName = L"SettingStandIn";
   RegisterClassW(&settingClass);
-  HWND setting = CreateWindowExW(0, L"SettingStandIn", L"KavexQ730XSetting", WS_POPUP, 0, 0, 10, 10,
+  HWND setting = CreateWindowExW(0, L"SettingStandIn", kSettingDialogTitle, WS_POPUP, 0, 0, 10, 10,
                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_TRUE(setting);
   settingWindowAskedToClose = false;
@@ -354,7 +377,7 @@ TEST_F(ApplicationTest, ClosingLeavesAnotherProgramsWindowWithOurTitleAlone) {
 // Counts the tray messages a window of ours, without a title, receives.
 int foreignTrayMessages = 0;
 LRESULT CALLBACK CountTrayMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kTrayCallback) ++foreignTrayMessages;
+  if (message == kWmTrayCallback) ++foreignTrayMessages;
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -377,7 +400,7 @@ TEST_F(ApplicationTest, WithoutTextsASecondCopyFindsTheFirstByItsClassOnly) {
   {
     Utility first(folder + L"Q730X.exe");
     HWND main = nullptr;
-    for (int i = 0; i < 400 && !main; ++i, Sleep(50)) main = FindWindowW(L"Q730XMainWindow", nullptr);
+    for (int i = 0; i < 400 && !main; ++i, Sleep(50)) main = FindWindowW(kMainWindowClass, nullptr);
     ASSERT_TRUE(main);
     HWND foreign = CreateWindowExW(WS_EX_TOPMOST, L"ForeignUntitled", L"", WS_POPUP, 0, 0, 10, 10,
                                    nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);

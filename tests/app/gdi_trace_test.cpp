@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/window_ids.h"
 #include "gui_support.h"
 #include "key_input.h"
 #include "keyboard_page_fixture.h"
@@ -25,7 +26,6 @@ namespace q730x::test {
 namespace {
 
 constexpr char kTraceFile[] = "gdi-trace.log";
-constexpr WORD kCommandAbout = 0x6002;
 constexpr int kMacroCount = 40;
 // The key setting dialog: its four tabs and its close button.
 constexpr POINT kSettingTabs[4] = {{55, 50}, {159, 50}, {255, 50}, {358, 50}};
@@ -160,7 +160,7 @@ class GdiTraceTest : public KeyboardPageTest {
     // A key clicked: its setting dialog, every page of it, the macro list scrolled.
     Step("key setting dialog");
     ClickAt(page_, kCapsLock);
-    HWND setting = WaitForWindow(L"KavexQ730XSetting", 5000);
+    HWND setting = WaitForWindow(kSettingDialogTitle, 5000);
     ASSERT_TRUE(setting);
     ASSERT_TRUE(QueueHandled(setting));
     for (int t = 0; t < 4; ++t) {
@@ -183,7 +183,7 @@ class GdiTraceTest : public KeyboardPageTest {
     // A message box: Restore asks first; closed, it changes nothing.
     Step("message box");
     ClickAt(page_, kRestore);
-    HWND box = WaitForWindow(L"Info Box", 5000);
+    HWND box = WaitForWindow(kInfoBoxTitle, 5000);
     ASSERT_TRUE(box);
     CloseBox(box);
   }
@@ -191,7 +191,7 @@ class GdiTraceTest : public KeyboardPageTest {
   void MacroPageRound() {
     Step("macro page");
     ClickAt(main_, kMacroButton);
-    HWND macros = FindWindowExW(main_, nullptr, nullptr, L"KavexQ730XMacroManager");
+    HWND macros = FindWindowExW(main_, nullptr, nullptr, kMacroManagerTitle);
     ASSERT_TRUE(macros);
     ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, macros, 5000));
     ASSERT_TRUE(QueueHandled(main_));
@@ -202,7 +202,7 @@ class GdiTraceTest : public KeyboardPageTest {
   void AboutRound() {
     Step("about dialog");
     PostMessageW(main_, WM_COMMAND, kCommandAbout, 0);
-    HWND about = WaitForWindow(L"About Box", 5000);
+    HWND about = WaitForWindow(kAboutBoxTitle, 5000);
     ASSERT_TRUE(about);
     ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, about, 5000));
     ASSERT_TRUE(QueueHandled(about));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/window_ids.h"
 #include "gui_support.h"
 #include "key_input.h"
 #include "keyboard_page_fixture.h"
@@ -162,7 +163,7 @@ class KeyboardAccessTest : public KeyboardPageTest {
 
 TEST_F(KeyboardAccessTest, CapsLockGetsCtrlCAndIsAppliedWithKeysOnly) {
   // Opened through a second start, as a user opens the running utility.
-  PostMessageW(main_, 0x706, 0, 0);
+  PostMessageW(main_, kWmHideMain, 0, 0);
   ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindowVisible(w); }, main_));
   {
     Utility second;
@@ -186,7 +187,7 @@ TEST_F(KeyboardAccessTest, CapsLockGetsCtrlCAndIsAppliedWithKeysOnly) {
       << Narrow(Joined(heard));
   // Enter opens the key setting dialog as a click does.
   TapKey(VK_RETURN);
-  HWND setting = WaitForWindow(L"KavexQ730XSetting", 5000);
+  HWND setting = WaitForWindow(kSettingDialogTitle, 5000);
   ASSERT_TRUE(setting);
   ASSERT_TRUE(QueueHandled(setting));
   EXPECT_FALSE(FocusedName(setting).empty());
@@ -278,7 +279,7 @@ TEST_F(NamedControlsTest, EveryVisibleControlOfEachPageAndDialogHasAName) {
   ASSERT_TRUE(QueueHandled(main_));
   expectAllNamed(main_, "main window with the macro page");
   // The step list reads each step's direction, which only its icon shows.
-  HWND macroPage = FindWindowExW(main_, nullptr, nullptr, L"KavexQ730XMacroManager");
+  HWND macroPage = FindWindowExW(main_, nullptr, nullptr, kMacroManagerTitle);
   ASSERT_TRUE(macroPage);
   HWND steps = nullptr;
   EnumChildWindows(
@@ -298,7 +299,7 @@ TEST_F(NamedControlsTest, EveryVisibleControlOfEachPageAndDialogHasAName) {
 
   // The key setting dialog and each of its pages.
   ClickAt(page_, kCapsLock);
-  HWND setting = WaitForTitle(L"KavexQ730XSetting");
+  HWND setting = WaitForTitle(kSettingDialogTitle);
   ASSERT_TRUE(setting);
   ASSERT_TRUE(QueueHandled(setting));
   const POINT tabs[4] = {{55, 50}, {159, 50}, {255, 50}, {358, 50}};
@@ -321,8 +322,8 @@ TEST_F(NamedControlsTest, EveryVisibleControlOfEachPageAndDialogHasAName) {
   ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, rate, 5000));
 
   // The about dialog.
-  PostMessageW(main_, WM_COMMAND, 0x6002, 0);
-  HWND about = WaitForTitle(L"About Box");
+  PostMessageW(main_, WM_COMMAND, kCommandAbout, 0);
+  HWND about = WaitForTitle(kAboutBoxTitle);
   ASSERT_TRUE(about);
   ASSERT_TRUE(QueueHandled(about));
   expectAllNamed(about, "about dialog");
@@ -331,7 +332,7 @@ TEST_F(NamedControlsTest, EveryVisibleControlOfEachPageAndDialogHasAName) {
 
   // A message box reads its text.
   ClickAt(page_, kRestore);
-  HWND box = WaitForTitle(L"Info Box");
+  HWND box = WaitForTitle(kInfoBoxTitle);
   ASSERT_TRUE(box);
   ASSERT_TRUE(QueueHandled(box));
   expectAllNamed(box, "message box");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/window_ids.h"
 #include "gui_support.h"
 #include "key_input.h"
 #include "markup/language_table.h"
@@ -127,7 +128,7 @@ bool Notepad::ToFront() {
 bool WaitForCurrentProfile(int profile, bool& progressBoxSeen) {
   const ULONGLONG end = GetTickCount64() + 20000;
   while (GetTickCount64() < end) {
-    if (VisibleWindowStartingWith(L"ProgressDlg.")) progressBoxSeen = true;
+    if (VisibleWindowStartingWith(kProgressBoxTitle)) progressBoxSeen = true;
     if (StoredCurrentProfile() == profile) return true;
     Sleep(20);
   }
@@ -189,9 +190,9 @@ void KeyboardPageTest::SetUp() {
   utility_ = std::make_unique<Utility>();
   main_ = WaitForWindow(title_);
   ASSERT_TRUE(main_);
-  PostMessageW(main_, 0x707, 0, 0);
+  PostMessageW(main_, kWmOpenMain, 0, 0);
   ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main_));
-  page_ = FindWindowExW(main_, nullptr, nullptr, L"KavexQ730XKeyboardConfig");
+  page_ = FindWindowExW(main_, nullptr, nullptr, kKeyboardPageTitle);
   ASSERT_TRUE(page_);
   SetForegroundWindow(main_);
   ASSERT_TRUE(WaitUntil([](HWND w) { return GetForegroundWindow() == w; }, main_));
@@ -201,7 +202,7 @@ void KeyboardPageTest::SetUp() {
 }
 
 void KeyboardPageTest::TearDown() {
-  if (main_ && IsWindow(main_)) PostMessageW(main_, WM_COMMAND, 0x6001, 0);
+  if (main_ && IsWindow(main_)) PostMessageW(main_, WM_COMMAND, kCommandExit, 0);
   if (utility_) {
     EXPECT_TRUE(utility_->Ended(15000));
   }
@@ -209,7 +210,7 @@ void KeyboardPageTest::TearDown() {
 
 void KeyboardPageTest::SetCapsLockToCtrlC() {
   ClickAt(page_, kCapsLock);
-  HWND setting = WaitForWindow(L"KavexQ730XSetting", 5000);
+  HWND setting = WaitForWindow(kSettingDialogTitle, 5000);
   ASSERT_TRUE(setting);
   ASSERT_TRUE(QueueHandled(setting));
   ClickAt(setting, kCtrlBox);

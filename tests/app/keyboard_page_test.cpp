@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "common/window_ids.h"
 #include "gui_support.h"
 #include "key_input.h"
 #include "keyboard_page_fixture.h"
@@ -17,6 +18,7 @@
 #include "model/profile_buffers.h"
 #include "model/profile_store.h"
 #include "override_switches.h"
+#include "resource.h"
 #include "store_test_support.h"
 
 namespace q730x::test {
@@ -45,14 +47,14 @@ TEST_F(KeyboardPageTest, CapsLockGetsCtrlCAndApplyPutsItOnTheKeyboardAndInTheSto
   // The key setting dialog is left open: the exit of TearDown must close it
   // too, for the utility to end.
   ClickAt(page_, kCapsLock);
-  EXPECT_TRUE(WaitForWindow(L"KavexQ730XSetting", 5000));
+  EXPECT_TRUE(WaitForWindow(kSettingDialogTitle, 5000));
 }
 
 TEST_F(KeyboardPageTest, ARefusedMatrixWriteSaysSoAndTheOldMatrixComesBack) {
   SetCapsLockToCtrlC();
   ASSERT_TRUE(keyboard().Admin("refuse 1"));
   ClickAt(page_, kApply);
-  HWND box = WaitForWindow(L"Info Box", 15000);
+  HWND box = WaitForWindow(kInfoBoxTitle, 15000);
   ASSERT_TRUE(box) << "Setting Error";
   PressOk(box);
   ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, box, 5000));
@@ -62,7 +64,7 @@ TEST_F(KeyboardPageTest, ARefusedMatrixWriteSaysSoAndTheOldMatrixComesBack) {
   const FileRewrite saved(DistFolder() + L"profile\\1.cfg");
   ClickAt(page_, kApply);
   ASSERT_TRUE(saved.Wait());
-  EXPECT_EQ(FindWindowW(nullptr, L"Info Box"), nullptr);
+  EXPECT_EQ(FindWindowW(nullptr, kInfoBoxTitle), nullptr);
   EXPECT_EQ(KeyboardAt(17), kCapsFactory);
   EXPECT_EQ(RegistryAt(17), kCapsFactory);
 }
@@ -70,13 +72,13 @@ TEST_F(KeyboardPageTest, ARefusedMatrixWriteSaysSoAndTheOldMatrixComesBack) {
 TEST_F(KeyboardPageTest, RestoreAsksFirstAndOnlyOkRestores) {
   const std::size_t writesBefore = keyboard().LogWith("key matrix written").size();
   ClickAt(page_, kRestore);
-  HWND box = WaitForWindow(L"Info Box", 5000);
+  HWND box = WaitForWindow(kInfoBoxTitle, 5000);
   ASSERT_TRUE(box);
   CloseBox(box);
   EXPECT_EQ(keyboard().LogWith("key matrix written").size(), writesBefore) << "closed without OK";
 
   ClickAt(page_, kRestore);
-  box = WaitForWindow(L"Info Box", 5000);
+  box = WaitForWindow(kInfoBoxTitle, 5000);
   ASSERT_TRUE(box);
   PressOk(box);
   // Restore sets the profile's report rate to 125 and saves after the download.
@@ -101,18 +103,18 @@ class RefusedRestoreTest : public KeyboardPageTest {
 
 TEST_F(RefusedRestoreTest, ARefusedRestoreChangesNothingInMemoryOrAfterTheNextApply) {
   ClickAt(page_, kRestore);
-  HWND box = WaitForWindow(L"Info Box", 5000);
+  HWND box = WaitForWindow(kInfoBoxTitle, 5000);
   ASSERT_TRUE(box);
   ASSERT_TRUE(keyboard().Admin("refuse 1"));
   PressOk(box);
   ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, box, 5000));
-  box = WaitForWindow(L"Info Box", 15000);
+  box = WaitForWindow(kInfoBoxTitle, 15000);
   ASSERT_TRUE(box) << "Setting Error";
   PressOk(box);
   ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, box, 5000));
   ASSERT_TRUE(QueueHandled(main_));
   wchar_t text[16] = {};
-  GetDlgItemTextW(page_, 1000, text, 16);
+  GetDlgItemTextW(page_, IDC_PROFILE_TEXT, text, 16);
   EXPECT_STREQ(text, L"x");
   EXPECT_TRUE(IsWindowVisible(ChildWindowFromPoint(page_, {470, 414}))) << "the program name: still linked";
 
@@ -125,7 +127,7 @@ TEST_F(RefusedRestoreTest, ARefusedRestoreChangesNothingInMemoryOrAfterTheNextAp
   EXPECT_EQ(Hex4(config, 0), "E8030000") << "rate 1000, not 125";
   EXPECT_EQ(config[4], 'x');
   EXPECT_EQ(Hex4(ReadRaw(kStoreRoot, L"MacroUse").bytes, 11 * 4), "00730000") << "the macro is still in use";
-  EXPECT_EQ(FindWindowW(nullptr, L"Info Box"), nullptr);
+  EXPECT_EQ(FindWindowW(nullptr, kInfoBoxTitle), nullptr);
 }
 
 // Every key of the utility's registry tree, the root first.
@@ -321,7 +323,7 @@ TEST_F(ReadOnlyStoreTest, TheRestartChoiceEndsThisCopyAndTheNewOneOpensItsWindow
   EXPECT_TRUE(restarted && IsWindowVisible(restarted)) << "the new copy runs and shows its window";
   // It is no child of this test: it is ended through its tray menu's Exit.
   if (!restarted) return;
-  PostMessageW(restarted, WM_COMMAND, 0x6001, 0);
+  PostMessageW(restarted, WM_COMMAND, kCommandExit, 0);
   EXPECT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, restarted, 15000));
 }
 
@@ -362,7 +364,7 @@ TEST_F(MacroKeyPageTest, ARefusedMacroSlotWriteSaysSoAndTheOldMatrixComesBack) {
   SetCapsLockToCtrlC();
   ASSERT_TRUE(keyboard().Admin("refuse 1"));  // the slot write command comes first
   ClickAt(page_, kApply);
-  HWND box = WaitForWindow(L"Info Box", 15000);
+  HWND box = WaitForWindow(kInfoBoxTitle, 15000);
   ASSERT_TRUE(box) << "Setting Error";
   PressOk(box);
   ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, box, 5000));
@@ -400,7 +402,7 @@ TEST_F(LateDriverPageTest, ADriverThatOpensOnTheThirdRetryWorks) {
   ClickAt(page_, kApply);
   ASSERT_TRUE(WaitUntil(&RegistryHasCtrlC, nullptr, 15000));
   EXPECT_EQ(KeyboardAt(17), kCtrlC);
-  EXPECT_EQ(FindWindowW(nullptr, L"Info Box"), nullptr) << "no driver message";
+  EXPECT_EQ(FindWindowW(nullptr, kInfoBoxTitle), nullptr) << "no driver message";
   EXPECT_EQ(keyboard().LogWith("kind=1 dir").size(), 4u) << "no retries after the open";
   EXPECT_FALSE(utility_->Ended(0));
 }
@@ -442,7 +444,7 @@ class KeyEventTest : public KeyboardPageTest {
     ASSERT_EQ(KeyboardAt(5), "030005C7");
     ASSERT_EQ(KeyboardAt(6), "030006C5");
     ASSERT_EQ(KeyboardAt(7), "030007C5");
-    PostMessageW(main_, 0x706, 0, 0);
+    PostMessageW(main_, kWmHideMain, 0, 0);
     ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindowVisible(w); }, main_));
   }
   // Waits for a window whose title starts with prefix and closes it.
@@ -482,7 +484,7 @@ class HeldProfileKeyEventTest : public KeyEventTest {
 
 TEST_F(HeldProfileKeyEventTest, AKeyRunsTheActionOfTheProfileTheKeyboardHoldsNotOfTheTabShown) {
   ApplyAndHide();
-  PostMessageW(main_, WM_COMMAND, 0x6000, 0);  // open again, as from the tray
+  PostMessageW(main_, WM_COMMAND, kCommandOpen, 0);  // open again, as from the tray
   ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main_));
   ASSERT_TRUE(QueueHandled(main_));
   ClickAt(page_, kProfileTab[1]);  // returns once the utility has handled the click
@@ -496,7 +498,7 @@ TEST_F(HeldProfileKeyEventTest, AKeyRunsTheActionOfTheProfileTheKeyboardHoldsNot
 // must run profile 2's action.
 TEST_F(HeldProfileKeyEventTest, AKeyPressedJustAfterTheMatrixIsWrittenRunsTheNewProfilesAction) {
   ApplyAndHide();
-  PostMessageW(main_, WM_COMMAND, 0x6000, 0);
+  PostMessageW(main_, WM_COMMAND, kCommandOpen, 0);
   ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main_));
   ASSERT_TRUE(QueueHandled(main_));
   ClickAt(page_, kProfileTab[1]);

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "common/window_ids.h"
 #include "gui_support.h"
 #include "key_input.h"
 #include "keyboard_page_fixture.h"
 #include "markup/language_table.h"
 #include "model/macro_record.h"
+#include "resource.h"
 #include "store_test_support.h"
 #include "utility_process.h"
 #include "virtual_keyboard_instance.h"
@@ -109,9 +111,9 @@ class MacroManagerTest : public test::VirtualKeyboardSuite {
     utility_ = new test::Utility();
     main_ = WaitForWindow(texts_.str_title);
     ASSERT_TRUE(main_);
-    PostMessageW(main_, 0x707, 0, 0);
+    PostMessageW(main_, kWmOpenMain, 0, 0);
     ASSERT_TRUE(Eventually([] { return IsWindowVisible(main_) != FALSE; }));
-    page_ = FindWindowExW(main_, nullptr, nullptr, L"KavexQ730XMacroManager");
+    page_ = FindWindowExW(main_, nullptr, nullptr, kMacroManagerTitle);
     ASSERT_TRUE(page_);
     macros_ = FindList(page_, 256);
     steps_ = FindList(page_, 257);
@@ -122,7 +124,7 @@ class MacroManagerTest : public test::VirtualKeyboardSuite {
   }
   static void BeforeStart() {}
   static void TearDownTestSuite() {
-    if (main_) PostMessageW(main_, WM_COMMAND, 0x6001, 0);
+    if (main_) PostMessageW(main_, WM_COMMAND, kCommandExit, 0);
     if (utility_) {
       EXPECT_TRUE(utility_->Ended(15000));
     }
@@ -136,7 +138,7 @@ class MacroManagerTest : public test::VirtualKeyboardSuite {
     ASSERT_TRUE(main_);
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, kMacroRoot);
     if (!IsWindowVisible(main_)) {
-      PostMessageW(main_, 0x707, 0, 0);
+      PostMessageW(main_, kWmOpenMain, 0, 0);
       ASSERT_TRUE(Eventually([] { return IsWindowVisible(main_) != FALSE; }));
     }
     SetForegroundWindow(main_);
@@ -212,7 +214,7 @@ class MacroManagerTest : public test::VirtualKeyboardSuite {
     EXPECT_TRUE(Eventually([&] { return Stored(id).has_value(); }));
     return id;
   }
-  static HWND WaitForBox() { return WaitForWindow(L"Info Box", 5000); }
+  static HWND WaitForBox() { return WaitForWindow(kInfoBoxTitle, 5000); }
   static void CloseBox(HWND box) {
     ASSERT_TRUE(test::QueueHandled(box));
     ClickAt(box, kBoxClose);
@@ -333,7 +335,7 @@ TEST_F(MacroManagerTest, StepEditsAreStoredAtOnceAndNeverLeaveAPauseFirst) {
 
 TEST_F(MacroManagerTest, TheRepeatFieldAndTheModeButtonsAreSavedAsTheyChange) {
   const std::uint32_t id = RecordAB(L"Rep");
-  HWND field = GetDlgItem(page_, 1001);
+  HWND field = GetDlgItem(page_, IDC_MACRO_REPEAT);
   ASSERT_TRUE(field);
   auto type = [&](const std::wstring& text) {
     Click(kRepeatField);
@@ -380,7 +382,7 @@ TEST_F(MacroManagerTest, TheStepLimitIsShownOncePerRecordingAndKeysLeftDownAreLe
     test::HoldKey(i % 2 ? 'A' : 'B');
     test::LetGoKey(i % 2 ? 'A' : 'B');
     Sleep(15);
-    if (i >= 79) box = FindWindowW(nullptr, L"Info Box");
+    if (i >= 79) box = FindWindowW(nullptr, kInfoBoxTitle);
   }
   if (!box) box = WaitForBox();
   ASSERT_TRUE(box) << "str_macro_msg3";
@@ -388,7 +390,7 @@ TEST_F(MacroManagerTest, TheStepLimitIsShownOncePerRecordingAndKeysLeftDownAreLe
   SlowTap('A');
   SlowTap('B');
   test::WaitUntilInputHandled();  // a second box would be open by now
-  EXPECT_EQ(FindWindowW(nullptr, L"Info Box"), nullptr) << "shown once per recording";
+  EXPECT_EQ(FindWindowW(nullptr, kInfoBoxTitle), nullptr) << "shown once per recording";
   StopRecording();
   Click(kSkipPauses);
   ASSERT_TRUE(Eventually([&] { return Stored(id).has_value(); }));
@@ -422,13 +424,13 @@ TEST_F(MacroManagerTest, SwitchingPagesOrHidingTheWindowEndsTheRecordingAndSaves
   ASSERT_TRUE(Eventually([&] { return SelectedMacroId() == id; })) << "the macro shown stays selected";
   StartRecording();
   SlowTap('B');
-  PostMessageW(main_, 0x706, 0, 0);
+  PostMessageW(main_, kWmHideMain, 0, 0);
   ASSERT_TRUE(Eventually([&] { return Keys(*Stored(id)).size() == 2 && Keys(*Stored(id))[0] == Press('B'); }));
   EXPECT_FALSE(Recording());
 
   // With two macros, the first listed one selected: coming back to the page
   // keeps it and its steps, whichever the list would select by itself.
-  PostMessageW(main_, 0x707, 0, 0);
+  PostMessageW(main_, kWmOpenMain, 0, 0);
   ASSERT_TRUE(Eventually([] { return IsWindowVisible(main_) != FALSE; }));
   RecordAB(L"Other");
   ClickAt(macros_, {60, kEntryHeight / 2});
@@ -451,11 +453,11 @@ TEST_F(MacroManagerTest, AMacroOnTwoKeysIsPlayedFromOneSlotAndDeletingItAsksForE
 
   // Caps Lock and Tab get the macro on the keyboard page, then Apply.
   ClickAt(main_, kKeyboardButton);
-  HWND keyboardPage = FindWindowExW(main_, nullptr, nullptr, L"KavexQ730XKeyboardConfig");
+  HWND keyboardPage = FindWindowExW(main_, nullptr, nullptr, kKeyboardPageTitle);
   ASSERT_TRUE(Eventually([&] { return IsWindowVisible(keyboardPage) != FALSE; }));
   for (POINT key : {kCapsLock, kTab}) {
     ClickAt(keyboardPage, key);
-    HWND setting = WaitForWindow(L"KavexQ730XSetting", 5000);
+    HWND setting = WaitForWindow(kSettingDialogTitle, 5000);
     ASSERT_TRUE(setting);
     ASSERT_TRUE(test::QueueHandled(setting));
     ClickAt(setting, kMacroTab);
@@ -529,7 +531,7 @@ TEST_F(MacroExitTest, TheProgramEndingMidRecordingKeepsTheStepsSoFar) {
   const std::uint32_t id = NewMacro(L"Exit");
   StartRecording();
   SlowTap('A');
-  PostMessageW(main_, 0x700, 0, 0);  // the exit command, as the tray menu's Exit runs it
+  PostMessageW(main_, kWmAppExit, 0, 0);  // the exit command, as the tray menu's Exit runs it
   ASSERT_TRUE(utility_->Ended(10000));
   EXPECT_EQ(utility_->ExitCode(), 0u);
   ASSERT_TRUE(Stored(id).has_value());
@@ -572,24 +574,24 @@ TEST_F(MacroLimitTest, AThirtyFirstDistinctMacroIsRefused) {
   test::Utility utility;
   HWND main = WaitForWindow(texts.str_title);
   ASSERT_TRUE(main);
-  PostMessageW(main, 0x707, 0, 0);
+  PostMessageW(main, kWmOpenMain, 0, 0);
   ASSERT_TRUE(Eventually([&] { return IsWindowVisible(main) != FALSE; }));
-  HWND keyboardPage = FindWindowExW(main, nullptr, nullptr, L"KavexQ730XKeyboardConfig");
+  HWND keyboardPage = FindWindowExW(main, nullptr, nullptr, kKeyboardPageTitle);
   SetForegroundWindow(main);
   ASSERT_TRUE(test::WaitUntil([](HWND w) { return GetForegroundWindow() == w; }, main));
   ASSERT_TRUE(test::QueueHandled(main));
   ClickAt(keyboardPage, kCapsLock);
-  HWND setting = WaitForWindow(L"KavexQ730XSetting", 5000);
+  HWND setting = WaitForWindow(kSettingDialogTitle, 5000);
   ASSERT_TRUE(setting);
   ASSERT_TRUE(test::QueueHandled(setting));
   ClickAt(setting, kMacroTab);
   ASSERT_TRUE(test::QueueHandled(setting));
   ClickAt(setting, kSettingOk);
-  HWND box = WaitForWindow(L"Info Box", 5000);
+  HWND box = WaitForWindow(kInfoBoxTitle, 5000);
   ASSERT_TRUE(box) << "str_macrolimit";
   test::PressOk(box);
   ASSERT_TRUE(Eventually([&] { return !IsWindow(box); }, 5000));
-  PostMessageW(main, WM_COMMAND, 0x6001, 0);
+  PostMessageW(main, WM_COMMAND, kCommandExit, 0);
   EXPECT_TRUE(utility.Ended(15000));
 }
 

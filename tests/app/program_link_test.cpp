@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <wtsapi32.h>
 
+#include "common/window_ids.h"
 #include "gui_support.h"
 #include "key_input.h"
 #include "keyboard_page_fixture.h"
@@ -132,7 +133,7 @@ TEST_F(FailedLinkSwitchTest, TheHeldProfileComesBackWholeWithoutABoxAndTheSwitch
   EXPECT_EQ(KeyboardAt(11), esc);
   EXPECT_EQ(KeyboardAt(22), f1);
   EXPECT_EQ(StoredCurrentProfile(), 0) << "profile 1 stays current";
-  EXPECT_EQ(FindWindowW(nullptr, L"Info Box"), nullptr) << "a background switch opens no box";
+  EXPECT_EQ(FindWindowW(nullptr, kInfoBoxTitle), nullptr) << "a background switch opens no box";
 
   // While notepad stays in front, the failed switch is not tried again ...
   const std::size_t commands = keyboard().LogWith("code=").size();
@@ -174,7 +175,7 @@ TEST_F(ExitDuringLinkDownloadTest, ExitWhileTheWorkerWritesEndsCleanlyAndLeavesT
   const ULONGLONG end = GetTickCount64() + 15000;
   while (keyboard().LogWith("macro slot").empty() && GetTickCount64() < end) Sleep(10);
   ASSERT_FALSE(keyboard().LogWith("macro slot").empty()) << "the download has begun";
-  PostMessageW(main_, WM_COMMAND, 0x6001, 0);
+  PostMessageW(main_, WM_COMMAND, kCommandExit, 0);
   ASSERT_TRUE(utility_->Ended(15000)) << "no hang";
   EXPECT_EQ(utility_->ExitCode(), 0u) << "no crash";
   main_ = nullptr;
@@ -232,7 +233,7 @@ TEST_F(LinkDuringApplyTest, ASwitchWaitsForTheApplyWhichStoresItsOwnProfile) {
   EXPECT_EQ(Hex4(ReadRaw(ProfilePath(1), L"Matrix").bytes, 17 * 4), kCapsFactory) << "not in profile 2";
   EXPECT_EQ(KeyboardAt(17), kCapsFactory) << "the keyboard holds profile 2";
   EXPECT_EQ(KeyboardAt(11), Hex4(ReadRaw(ProfilePath(1), L"Matrix").bytes, 11 * 4)) << "no macro of profile 1";
-  EXPECT_EQ(FindWindowW(nullptr, L"Info Box"), nullptr) << "no error";
+  EXPECT_EQ(FindWindowW(nullptr, kInfoBoxTitle), nullptr) << "no error";
 }
 
 // An edit survives a refused tab switch and a program-link switch, and its
@@ -247,7 +248,7 @@ TEST_F(UnappliedEditTest, ClosingTheQuestionOrALinkSwitchKeepsTheEdit) {
   // The page marks the tab after the dialog has gone.
   EXPECT_TRUE(WaitUntil([](HWND page) { return TabText(page, kProfileTab[0]) == L"Profile 1 *"; }, page_, 5000));
   ClickAt(page_, kProfileTab[1]);
-  HWND box = WaitForWindow(L"Info Box", 5000);
+  HWND box = WaitForWindow(kInfoBoxTitle, 5000);
   ASSERT_TRUE(box) << "the question about the unapplied edit";
   CloseBox(box);
   ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, box, 5000));
@@ -264,7 +265,7 @@ TEST_F(UnappliedEditTest, ClosingTheQuestionOrALinkSwitchKeepsTheEdit) {
   ASSERT_TRUE(QueueHandled(main_));
   ClickAt(page_, kProfileTab[0]);
   ASSERT_TRUE(QueueHandled(main_));  // a question would be open by now
-  EXPECT_EQ(FindWindowW(nullptr, L"Info Box"), nullptr) << "profile 2 had nothing unapplied";
+  EXPECT_EQ(FindWindowW(nullptr, kInfoBoxTitle), nullptr) << "profile 2 had nothing unapplied";
   ClickAt(page_, kApply);
   EXPECT_TRUE(WaitUntil(&FileHasCtrlCInProfile1, nullptr, 15000)) << "the edit came back with its profile";
   EXPECT_EQ(KeyboardAt(17), kCtrlC);
@@ -292,7 +293,7 @@ TEST_F(LinkNameTest, ANameThatAnotherLinkOnlyContainsIsAccepted) {
         return buffers::ProCfg[3].enabled == 1 && buffers::ProCfg[3].Program() == u"me.exe";
       },
       nullptr, 5000));
-  EXPECT_EQ(FindWindowW(nullptr, L"Info Box"), nullptr) << "no claim that it is linked already";
+  EXPECT_EQ(FindWindowW(nullptr, kInfoBoxTitle), nullptr) << "no claim that it is linked already";
 }
 
 }  // namespace

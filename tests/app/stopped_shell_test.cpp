@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/window_ids.h"
 #include "gui_support.h"
 #include "key_input.h"
 #include "keyboard_page_fixture.h"
@@ -95,7 +96,7 @@ TEST_F(StoppedShellTest, AKeyPressedWhileTheShellHangsFreezesNothing) {
 
   // A click on a key opens the key setting dialog, as usual, and it closes.
   ClickAt(page_, kCapsLock);
-  HWND setting = WaitForWindow(L"KavexQ730XSetting", 5000);
+  HWND setting = WaitForWindow(kSettingDialogTitle, 5000);
   ASSERT_TRUE(setting) << "the key setting dialog opens";
   PostMessageW(setting, WM_CLOSE, 0, 0);
   ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w) || !IsWindowVisible(w); }, setting, 5000));

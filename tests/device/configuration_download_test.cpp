@@ -37,20 +37,20 @@ class Recorder {
   std::vector<WPARAM> Progress() const {
     std::vector<WPARAM> out;
     for (const Message& m : messages)
-      if (m.id == WM_DOWNLOAD_PROGRESS) out.push_back(m.wParam);
+      if (m.id == kWmProgress) out.push_back(m.wParam);
     return out;
   }
   std::vector<UINT> Results() const {
     std::vector<UINT> out;
     for (const Message& m : messages)
-      if (m.id != WM_DOWNLOAD_PROGRESS) out.push_back(m.id);
+      if (m.id != kWmProgress) out.push_back(m.id);
     return out;
   }
 
  private:
   test::MessageWindow window_{[this](UINT message, WPARAM w, LPARAM, LRESULT&) {
-    const bool kept = message == WM_DOWNLOAD_PROGRESS || message == WM_DOWNLOAD_DONE ||
-                      message == WM_DOWNLOAD_FAILED || message == WM_CLOSE;
+    const bool kept = message == kWmProgress || message == kWmDownloadDone ||
+                      message == kWmDownloadFailed || message == WM_CLOSE;
     if (kept) messages.push_back({message, w});
     return kept;
   }};
@@ -138,7 +138,7 @@ TEST_F(DownloadTest, WithoutMacroKeysProgressRunsPerKeyThenTheResultAndTheClose)
   expected.push_back(99);
   expected.push_back(100);
   EXPECT_EQ(recorder_.Progress(), expected);
-  EXPECT_EQ(recorder_.Results(), (std::vector<UINT>{WM_DOWNLOAD_DONE, WM_CLOSE}));
+  EXPECT_EQ(recorder_.Results(), (std::vector<UINT>{kWmDownloadDone, WM_CLOSE}));
   EXPECT_EQ(keyboard().DumpField("matrix"),
             test::ToHex(buffers::KeyMatrix.bytes(), kKeyMatrixBytes));
 }
@@ -158,7 +158,7 @@ TEST_F(DownloadTest, OneMacroOnTwoKeysGoesToSlotZeroAndBothKeysPointThere) {
   EXPECT_EQ(MacroSlotTable[1].id, 0u);
   EXPECT_EQ(keyboard().DumpField("slots"), "0");
   EXPECT_EQ(SlotWrites(0), 1u) << "written once per download";
-  EXPECT_EQ(recorder_.Results(), (std::vector<UINT>{WM_DOWNLOAD_DONE, WM_CLOSE}));
+  EXPECT_EQ(recorder_.Results(), (std::vector<UINT>{kWmDownloadDone, WM_CLOSE}));
 }
 
 TEST_F(DownloadTest, MissingMacrosAndAThirtyFirstMacroFallBackToTheDefault) {
@@ -185,7 +185,7 @@ TEST_F(DownloadTest, AMacroOnPauseIsWrittenOnceThoughPositionZeroIsWalked55Times
   GiveMacro(KeyLayoutTable[0].position, 0x2001);  // Esc
   GiveMacro(KeyLayoutTable[5].position, 0x2000);  // F5, the Pause macro again
   Download();
-  EXPECT_EQ(recorder_.Results(), (std::vector<UINT>{WM_DOWNLOAD_DONE, WM_CLOSE}));
+  EXPECT_EQ(recorder_.Results(), (std::vector<UINT>{kWmDownloadDone, WM_CLOSE}));
   EXPECT_EQ(SlotWrites(0), 1u);
   EXPECT_EQ(SlotWrites(1), 1u);
   EXPECT_EQ(keyboard().LogWith("data=1301").size(), 2u) << "two slot write commands in all";
@@ -203,7 +203,7 @@ TEST_F(DownloadTest, SlotsAreKeyedByTheKeysMacroIdNotByTheRecordsIdField) {
   StoreCraftedMacro(0x3004, 0x3003, 0);
   for (int k = 0; k < 4; ++k) GiveMacro(KeyLayoutTable[k].position, 0x3000 + (k < 2 ? k : 2 * k - 2));
   Download();
-  EXPECT_EQ(recorder_.Results(), (std::vector<UINT>{WM_DOWNLOAD_DONE, WM_CLOSE}));
+  EXPECT_EQ(recorder_.Results(), (std::vector<UINT>{kWmDownloadDone, WM_CLOSE}));
   EXPECT_EQ(keyboard().DumpField("slots"), "0 1 2 3");
   EXPECT_EQ(KeyHex(KeyLayoutTable[0].position), "080101FF");
   EXPECT_EQ(KeyHex(KeyLayoutTable[1].position), "080202FF");
@@ -219,7 +219,7 @@ TEST_F(DownloadTest, ARefusedSlotWriteFailsTheDownloadBeforeTheMatrix) {
   // The slot command and two chunks go through; the third chunk is refused.
   ASSERT_TRUE(keyboard().Admin("refuse 1 after 3"));
   Download();
-  EXPECT_EQ(recorder_.Results(), (std::vector<UINT>{WM_DOWNLOAD_FAILED, WM_CLOSE}));
+  EXPECT_EQ(recorder_.Results(), (std::vector<UINT>{kWmDownloadFailed, WM_CLOSE}));
   EXPECT_EQ(keyboard().DumpField("slots"), "");
   EXPECT_TRUE(keyboard().LogWith("data=12010280").empty()) << "no matrix write after it";
   EXPECT_EQ(keyboard().DumpField("matrix"), test::ToHex(DefaultMatrix.bytes(), kKeyMatrixBytes));
@@ -241,7 +241,7 @@ TEST_F(DownloadTest, QueriesDuringADownloadWaitForTheBlockInFlightAndBothSucceed
   }
   ASSERT_TRUE(recorder_.WaitForClose());
   EXPECT_EQ(answered, 8);
-  EXPECT_EQ(recorder_.Results(), (std::vector<UINT>{WM_DOWNLOAD_DONE, WM_CLOSE}));
+  EXPECT_EQ(recorder_.Results(), (std::vector<UINT>{kWmDownloadDone, WM_CLOSE}));
   EXPECT_TRUE(keyboard().LogWith("abandoned").empty());
   EXPECT_EQ(keyboard().LogWith("result=refused").size(), 0u);
   EXPECT_EQ(SlotWrites(0), 1u);
@@ -250,7 +250,7 @@ TEST_F(DownloadTest, QueriesDuringADownloadWaitForTheBlockInFlightAndBothSucceed
 TEST_F(DownloadTest, RefusedMatrixWriteIsReportedAsAFailure) {
   ASSERT_TRUE(keyboard().Admin("unplug"));
   Download();
-  EXPECT_EQ(recorder_.Results(), (std::vector<UINT>{WM_DOWNLOAD_FAILED, WM_CLOSE}));
+  EXPECT_EQ(recorder_.Results(), (std::vector<UINT>{kWmDownloadFailed, WM_CLOSE}));
   EXPECT_EQ(recorder_.Progress().back(), 99u);
   ASSERT_TRUE(keyboard().Admin("plug"));
 }
@@ -258,7 +258,7 @@ TEST_F(DownloadTest, RefusedMatrixWriteIsReportedAsAFailure) {
 TEST_F(DownloadTest, AnAbsentKeyboardWritesNothingAndFailsButStillClosesTheProgressWindow) {
   share_->presence.deviceAbsent = true;
   Download();
-  EXPECT_EQ(recorder_.Results(), (std::vector<UINT>{WM_DOWNLOAD_FAILED, WM_CLOSE}));
+  EXPECT_EQ(recorder_.Results(), (std::vector<UINT>{kWmDownloadFailed, WM_CLOSE}));
   EXPECT_EQ(recorder_.messages.front().wParam, 0u) << "the result names the profile";
   EXPECT_TRUE(recorder_.Progress().empty());
   EXPECT_TRUE(keyboard().LogWith("code=").empty());
@@ -296,7 +296,7 @@ TEST_F(DownloadTest, ASecondDownloadWaitsForTheLock) {
   EXPECT_TRUE(recorder_.messages.empty());
   held.unlock();
   ASSERT_TRUE(recorder_.WaitForClose());
-  EXPECT_EQ(recorder_.Results(), (std::vector<UINT>{WM_DOWNLOAD_DONE, WM_CLOSE}));
+  EXPECT_EQ(recorder_.Results(), (std::vector<UINT>{kWmDownloadDone, WM_CLOSE}));
 }
 
 }  // namespace

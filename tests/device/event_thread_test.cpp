@@ -1,5 +1,5 @@
 // The event thread: each signal of the event semaphore is one read from the
-// device and one 0x7EB message to the event window.
+// device and one kWmKeyEvent message to the event window.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -14,7 +14,7 @@ namespace {
 std::vector<WPARAM> g_received;
 
 LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_KEY_EVENT) {
+  if (message == kWmKeyEvent) {
     g_received.push_back(wParam);
     return 1;
   }

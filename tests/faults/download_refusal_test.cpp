@@ -41,7 +41,7 @@ class DownloadRefusalTest : public test::VirtualKeyboardSuite {
     UINT result = 0;
     bool closed = false;
     test::MessageWindow window([&](UINT message, WPARAM, LPARAM, LRESULT&) {
-      if (message == WM_DOWNLOAD_DONE || message == WM_DOWNLOAD_FAILED) result = result ? UINT(-1) : message;
+      if (message == kWmDownloadDone || message == kWmDownloadFailed) result = result ? UINT(-1) : message;
       if (message == WM_CLOSE) closed = true;
       return message == WM_CLOSE;
     });
@@ -69,7 +69,7 @@ TEST_F(DownloadRefusalTest, EveryRefusedRequestFailsTheDownloadAndKeepsTheKeyboa
   const std::string factory = keyboard().DumpField("matrix");
   // Counted from a clean run: the slot's command and 16 chunks, the matrix's
   // command and 20 chunks.
-  ASSERT_EQ(Download(), WM_DOWNLOAD_DONE);
+  ASSERT_EQ(Download(), kWmDownloadDone);
   const std::size_t requests = keyboard().LogWith("kind=8 ").size() + keyboard().LogWith("kind=256 ").size();
   ASSERT_EQ(requests, 38u);
   int tried = 0, failed = 0;
@@ -78,15 +78,15 @@ TEST_F(DownloadRefusalTest, EveryRefusedRequestFailsTheDownloadAndKeepsTheKeyboa
     refusal_ = "refuse 1 after " + std::to_string(n - 1);
     const UINT result = Download();
     ++tried;
-    failed += result == WM_DOWNLOAD_FAILED;
-    EXPECT_EQ(result, UINT(WM_DOWNLOAD_FAILED)) << "request " << n << " refused";
+    failed += result == kWmDownloadFailed;
+    EXPECT_EQ(result, UINT(kWmDownloadFailed)) << "request " << n << " refused";
     EXPECT_EQ(keyboard().DumpField("matrix"), factory) << "request " << n << " refused";
   }
   std::printf("refused request N of %zu: %d tried, %d failed as they should\n", requests, tried, failed);
   // A refusal after the last request touches nothing of the download.
   ASSERT_TRUE(keyboard().Admin("factory"));
   refusal_ = "refuse 1 after " + std::to_string(requests);
-  EXPECT_EQ(Download(), UINT(WM_DOWNLOAD_DONE));
+  EXPECT_EQ(Download(), UINT(kWmDownloadDone));
 }
 
 }  // namespace

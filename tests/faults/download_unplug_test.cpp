@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/window_ids.h"
 #include "gui_support.h"
 #include "key_input.h"
 #include "keyboard_page_fixture.h"
@@ -96,7 +97,7 @@ TEST_P(DownloadUnplugTest, TheUtilityEndsCleanlyAndTheProfileIsOldOrWhollyNew) {
   EXPECT_TRUE(ended) << "the utility still runs 20 s after the keyboard went; its main window "
                      << (SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 3000, nullptr) ? "answers"
                                                                                                    : "does not answer")
-                     << (VisibleWindowStartingWith(L"Info Box") ? ", a message box is open" : "");
+                     << (VisibleWindowStartingWith(kInfoBoxTitle) ? ", a message box is open" : "");
   const DWORD exitCode = utility_->ExitCode();
   EXPECT_LT(exitCode, 0xC0000000u) << "a crash";
   const std::vector<std::uint8_t> matrix = StoredMatrix(), file = ProfileFile();

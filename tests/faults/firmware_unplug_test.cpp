@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/window_ids.h"
 #include "markup/language_table.h"
 #include "update_server_folder.h"
 #include "update_windows.h"
@@ -28,7 +29,6 @@ using test::VisibleWindows;
 using test::WaitForVisible;
 using test::WaitUntil;
 
-constexpr WORD kCommandExit = 0x6001, kCommandAbout = 0x6002;
 using test::kAboutSize, test::kBoxOk, test::kFirmwareCheck, test::kMessageBoxSize, test::kPromptOk, test::kPromptSize;
 const std::string kImagePath = test::kImagePath;
 const std::string kDescriptionPath = "/software/Q730X/newver.xml";
@@ -86,10 +86,10 @@ class FirmwareUnplugTest : public test::VirtualKeyboardSuite {
   // About, its firmware check, and, when the check offers newer firmware, OK on the prompt.
   static void CheckAndAccept() {
     PostMessageW(main_, WM_COMMAND, kCommandAbout, 0);
-    HWND about = WaitForVisible(L"About Box", kAboutSize);
+    HWND about = WaitForVisible(kAboutBoxTitle, kAboutSize);
     ASSERT_TRUE(about);
     EXPECT_TRUE(ClickButton(about, kFirmwareCheck));
-    HWND prompt = WaitForVisible(L"Info Box", kPromptSize);
+    HWND prompt = WaitForVisible(kInfoBoxTitle, kPromptSize);
     ASSERT_TRUE(prompt) << "no prompt";
     EXPECT_TRUE(ClickButton(prompt, kPromptOk));
   }
@@ -100,7 +100,7 @@ class FirmwareUnplugTest : public test::VirtualKeyboardSuite {
     for (;;) {
       HWND box = nullptr;
       Eventually([&] {
-        const auto shown = VisibleWindows(L"Info Box", kMessageBoxSize);
+        const auto shown = VisibleWindows(kInfoBoxTitle, kMessageBoxSize);
         box = shown.empty() ? nullptr : shown.front();
         return box || utility_->Ended(0);
       }, 2000);
@@ -152,17 +152,17 @@ TEST_F(FirmwareUnplugTest, HostileAnswersBringAboutBackThenAnUnplugDuringTheImag
   for (const char* fault : {" garbage", " redirect-loop"}) {
     server_.SetFaults(kDescriptionPath + fault + "\n");
     PostMessageW(main_, WM_COMMAND, kCommandAbout, 0);
-    HWND about = WaitForVisible(L"About Box", kAboutSize);
+    HWND about = WaitForVisible(kAboutBoxTitle, kAboutSize);
     ASSERT_TRUE(about) << fault;
     EXPECT_TRUE(ClickButton(about, kFirmwareCheck));
-    HWND box = WaitForVisible(L"Info Box", kMessageBoxSize, 30000);
+    HWND box = WaitForVisible(kInfoBoxTitle, kMessageBoxSize, 30000);
     ASSERT_TRUE(box) << "no message after" << fault;
     test::PressOk(box);
     ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w) || !IsWindowVisible(w); }, box, 5000));
     std::printf("check against%s: a message, then About again\n", fault);
   }
   PostMessageW(main_, WM_COMMAND, kCommandAbout, 0);
-  HWND about = WaitForVisible(L"About Box", kAboutSize);
+  HWND about = WaitForVisible(kAboutBoxTitle, kAboutSize);
   ASSERT_TRUE(about) << "About comes back";
   ShowWindow(about, SW_HIDE);
 
@@ -189,7 +189,7 @@ TEST_F(FirmwareUnplugTest, AnUnplugInTheLoaderFailsTheUpdateAndEndsTheProgram) {
   CheckAndAccept();
   ASSERT_TRUE(keyboard().WaitForDump("loader", "1", 15000));
   ASSERT_TRUE(keyboard().Admin("unplug"));
-  HWND box = WaitForVisible(L"Info Box", kMessageBoxSize);
+  HWND box = WaitForVisible(kInfoBoxTitle, kMessageBoxSize);
   ASSERT_TRUE(box) << "the failure is said";
   // A burn cut short is never reported as done: the keyboard keeps its
   // version and waits in its loader for the next try.

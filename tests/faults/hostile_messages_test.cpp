@@ -1,8 +1,9 @@
 // Another program throwing messages at the running utility: every message
-// from 0x600 to 0x801 with random parameters, WM_COPYDATA with random bytes,
-// posted and sent to each of its windows. Only the messages that end the
-// program by design are left out: 0x700 and 0x70C, and 0x709, which starts
-// the burn tool, whose failure with nothing to burn ends it. The utility
+// from kWmTrayCallback to kWmUpdateCheckResult (0x600 to 0x801) with random
+// parameters, WM_COPYDATA with random bytes, posted and sent to each of its
+// windows. Only the messages that end the program by design are left out:
+// kWmAppExit and kWmFirmwareFailed, and kWmStartBurnTool, which starts the
+// burn tool, whose failure with nothing to burn ends it. The utility
 // must still run and answer, and nothing stored may change.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "common/window_ids.h"
 #include "markup/language_table.h"
 #include "model/profile_data.h"
 #include "model/profile_store.h"
@@ -80,7 +82,7 @@ TEST_F(HostileMessagesTest, TheUtilityOutlivesAStormOfForeignMessagesAndLosesNot
   const auto before = StoredState();
 
   std::mt19937 random(0x730);
-  std::uniform_int_distribution<UINT> message(0x600, 0x801);
+  std::uniform_int_distribution<UINT> message(kWmTrayCallback, kWmUpdateCheckResult);
   std::uniform_int_distribution<std::uint64_t> parameter;
   std::uniform_int_distribution<int> length(0, 4096);
   int posted = 0, sent = 0, copies = 0;
@@ -92,7 +94,7 @@ TEST_F(HostileMessagesTest, TheUtilityOutlivesAStormOfForeignMessagesAndLosesNot
       UINT m = message(random);
       // "Exit" and "the firmware update failed" end it by design, and so does
       // "start the burn tool": with no image to burn, the tool reports the failure.
-      if (m == 0x700 || m == 0x70C || m == 0x709) continue;
+      if (m == kWmAppExit || m == kWmFirmwareFailed || m == kWmStartBurnTool) continue;
       const WPARAM w = WPARAM(parameter(random));
       const LPARAM l = LPARAM(parameter(random));
       if (i % 4 == 0) {
@@ -120,7 +122,7 @@ TEST_F(HostileMessagesTest, TheUtilityOutlivesAStormOfForeignMessagesAndLosesNot
   DWORD_PTR answer = 0;
   EXPECT_TRUE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer)) << "it still answers";
   EXPECT_EQ(StoredState(), before) << "nothing stored changed";
-  PostMessageW(main, 0x700, 0, 0);  // and it still ends on request
+  PostMessageW(main, kWmAppExit, 0, 0);  // and it still ends on request
   EXPECT_TRUE(utility.Ended(20000));
 }
 

@@ -1,5 +1,5 @@
 // The key hook library and its binding: which libraries bind, and keys
-// injected with SendInput reaching a window as 0x40A reports.
+// injected with SendInput reaching a window as kWmKeyTapReport reports.
 #include "device/key_tap_binding.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +88,7 @@ class ReportWindow {
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kKeyTapReportMessage) {
+    if (message == kWmKeyTapReport) {
       auto* self = reinterpret_cast<ReportWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
       if (self) self->reports.push_back({wParam, lParam});
       return 0;

@@ -1,5 +1,5 @@
 // The combination page's read-out: the key reports the hook library posts
-// (0x40A: virtual key, low-level flags) and the four boxes make the code.
+// (kWmKeyTapReport: virtual key, low-level flags) and the four boxes make the code.
 #include <gtest/gtest.h>
 
 #include "device/key_tap_binding.h"
@@ -27,7 +27,7 @@ class ComboPageTest : public testing::Test {
     DestroyWindow(host_);
   }
   LRESULT Report(WPARAM vk, LPARAM flags) {
-    return SendMessageW(page_->hwnd(), kKeyTapReportMessage, vk, flags);
+    return SendMessageW(page_->hwnd(), kWmKeyTapReport, vk, flags);
   }
   void Click(ComboModifier m) { SendMessageW(page_->box(m).hwnd(), BM_CLICK, 0, 0); }
   std::uint32_t Code() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/window_ids.h"
 #include "device/key_tap_binding.h"
 #include "dialog_script.h"
 #include "gui_support.h"
@@ -41,7 +42,7 @@ class HookOrderTest : public testing::Test {
 
   // Runs the dialog; `steps` clicks; the calls are read afterwards.
   INT_PTR Run(std::function<void(HWND)> steps) {
-    test::RunWhenShown(CSettingDlg::kWindowText, std::move(steps));
+    test::RunWhenShown(kSettingDialogTitle, std::move(steps));
     return dialog_.RunModal(nullptr);
   }
   // The calls since the last look, as "Name(a,b)" texts; a window argument
@@ -125,7 +126,7 @@ TEST_F(HookOrderTest, DisableKeepsCaptureOnAndClearingItStopsIt) {
 TEST_F(HookOrderTest, OkRestoreAndAnOutsideCloseEachStopCaptureOnce) {
   for (POINT press : {kOk, kRestore}) {
     CSettingDlg dialog;
-    test::RunWhenShown(CSettingDlg::kWindowText, [&](HWND d) {
+    test::RunWhenShown(kSettingDialogTitle, [&](HWND d) {
       TakeCalls();
       Click(d, press);
     });

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "common/window_ids.h"
 #include "device/key_tap_binding.h"
 #include "dialog_script.h"
 #include "gui_support.h"
@@ -38,7 +39,7 @@ class ReportCounter {
   ReportCounter() {
     WNDCLASSW wc{};
     wc.lpfnWndProc = [](HWND w, UINT m, WPARAM p, LPARAM l) -> LRESULT {
-      if (m == kKeyTapReportMessage) {
+      if (m == kWmKeyTapReport) {
         ++*reinterpret_cast<int*>(GetWindowLongPtrW(w, GWLP_USERDATA));
         return 0;
       }
@@ -81,7 +82,7 @@ class KeySettingTest : public testing::Test {
 
   INT_PTR Run(int position, std::function<void()> steps, HWND parent = nullptr) {
     dialog_.assignment().position = position;
-    test::RunWhenShown(CSettingDlg::kWindowText, [steps = std::move(steps)](HWND) { steps(); });
+    test::RunWhenShown(kSettingDialogTitle, [steps = std::move(steps)](HWND) { steps(); });
     return dialog_.RunModal(parent);
   }
   HWND hwnd() const { return dialog_.hwnd(); }

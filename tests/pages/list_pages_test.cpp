@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/window_ids.h"
 #include "dialog_script.h"
 #include "gui_support.h"
 #include "key_input.h"
@@ -67,7 +68,7 @@ class ListPagesTest : public test::StoreTest {
 
   INT_PTR Run(int position, std::function<void()> steps) {
     dialog_.assignment().position = position;
-    test::RunWhenShown(CSettingDlg::kWindowText, [steps = std::move(steps)](HWND) { steps(); });
+    test::RunWhenShown(kSettingDialogTitle, [steps = std::move(steps)](HWND) { steps(); });
     return dialog_.RunModal(nullptr);
   }
   void Click(POINT p) { test::ClickAt(dialog_.hwnd(), p); }
@@ -191,11 +192,11 @@ TEST_F(ListPagesTest, ARefillShowsNewMacrosAndAMissingRootKeepsTheList) {
   Run(17, [&] {
     CDlgMacroSet* page = dialog_.macroPage();
     Store(0x41, u"New");
-    SendMessageW(page->hwnd(), kRefillMacroListMessage, 0, 0);
+    SendMessageW(page->hwnd(), kWmRefillMacroList, 0, 0);
     ASSERT_EQ(page->list().count(), 2);
     EXPECT_EQ(page->list().text(1), L"New");
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\KAVEX\\Q730X\\Macro");
-    SendMessageW(page->hwnd(), kRefillMacroListMessage, 0, 0);
+    SendMessageW(page->hwnd(), kWmRefillMacroList, 0, 0);
     EXPECT_EQ(page->list().count(), 2);  // no root: what it showed stays
     Click(kClose);
   });

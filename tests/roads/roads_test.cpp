@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/window_ids.h"
 #include "gui_support.h"
 #include "key_input.h"
 #include "keyboard_page_fixture.h"
@@ -20,6 +21,7 @@
 #include "model/macro_record.h"
 #include "model/profile_buffers.h"
 #include "model/profile_store.h"
+#include "resource.h"
 #include "skin/kavex_menu.h"
 #include "skin/skin_files.h"
 #include "store_test_support.h"
@@ -30,11 +32,10 @@
 namespace q730x::test {
 namespace {
 
-constexpr WORD kCommandExit = 0x6001;
 // The tray menu's items, from the top.
 enum TrayItem { kTrayAbout, kTrayOpen, kTrayExit };
 
-TrayIcon Tray(HWND main) { return TrayIcon{main, 0x600, 3, kMenuItemHeight}; }
+TrayIcon Tray(HWND main) { return TrayIcon{main, kWmTrayCallback, 3, kMenuItemHeight}; }
 
 // Prints what a road checked and whether it held; answers whether it held.
 bool Checked(int road, bool held, const std::string& what) {
@@ -145,7 +146,7 @@ TEST_F(Road2, CapsLockGetsCtrlCAndApplyDownloadsAndStoresIt) {
   EXPECT_TRUE(Checked(2, KeyboardAt(17) == kCtrlC, "keyboard matrix[17]=" + kCtrlC));
   EXPECT_TRUE(Checked(2, Eventually([] { return FileAt(0, 17) == kCtrlC; }, 5000), "profile\\1.cfg [17]=" + kCtrlC));
   EXPECT_TRUE(Checked(2, StoredCurrentProfile() == 0, "nCurFile=0"));
-  EXPECT_TRUE(Checked(2, FindWindowW(nullptr, L"Info Box") == nullptr, "no message box"));
+  EXPECT_TRUE(Checked(2, FindWindowW(nullptr, kInfoBoxTitle) == nullptr, "no message box"));
 }
 
 // ---------------------------------------------------------------------------
@@ -180,7 +181,7 @@ TEST_F(Road3, AKeyThatCapturesTheScreenSavesAPicture) {
   ASSERT_TRUE(Checked(3, Eventually([this] { return KeyboardAt(5) == "030005C1"; }, 15000),
                       "Apply puts the capture action on the keyboard: matrix[5]=030005C1"));
   // The download's progress box is modal until the profile is saved.
-  ASSERT_TRUE(Checked(3, Eventually([] { return StoredAt(0, 5) == "030005C1" && VisibleWindows(L"ProgressDlg.").empty(); }),
+  ASSERT_TRUE(Checked(3, Eventually([] { return StoredAt(0, 5) == "030005C1" && VisibleWindows(kProgressBoxTitle).empty(); }),
                       "and stores it: Profile\\0 Matrix[5]=030005C1"));
   ClickAt(main_, kHide);
   EXPECT_TRUE(Checked(3, WaitUntil(&Hidden, main_), "the window is hidden, the utility runs on"));
@@ -216,7 +217,7 @@ std::vector<std::wstring> StoredMacros() {
 TEST_F(Road4, AMacroRecordedWithRealKeysIsPlayedByTheKeyboardFromCapsLock) {
   const std::wstring recordingText = Texts().str_macro_end;
   ClickAt(main_, kMacroButton);
-  HWND macroPage = FindWindowExW(main_, nullptr, nullptr, L"KavexQ730XMacroManager");
+  HWND macroPage = FindWindowExW(main_, nullptr, nullptr, kMacroManagerTitle);
   ASSERT_TRUE(Checked(4, macroPage && WaitUntil(&Visible, macroPage), "the macro button shows the macro page"));
   ClickAt(macroPage, kNew);
   ASSERT_TRUE(QueueHandled(macroPage));
@@ -253,7 +254,7 @@ TEST_F(Road4, AMacroRecordedWithRealKeysIsPlayedByTheKeyboardFromCapsLock) {
   ClickAt(main_, kKeyboardButton);
   ASSERT_TRUE(WaitUntil(&Visible, page_));
   ClickAt(page_, kCapsLock);
-  HWND setting = WaitForWindow(L"KavexQ730XSetting", 5000);
+  HWND setting = WaitForWindow(kSettingDialogTitle, 5000);
   ASSERT_TRUE(Checked(4, setting != nullptr, "Caps Lock opens the key setting dialog"));
   ASSERT_TRUE(QueueHandled(setting));
   ClickAt(setting, kMacroTab);
@@ -348,7 +349,7 @@ class UpdateRoad : public KeyboardPageTest {
   }
   HWND AboutFromTheTray() {
     if (!ChooseTrayMenuItem(Tray(main_), kTrayAbout)) return nullptr;
-    return WaitForVisible(L"About Box", kAboutSize);
+    return WaitForVisible(kAboutBoxTitle, kAboutSize);
   }
   // Whether a window shows text at place over the embedded picture id.
   static bool ShowsOverPicture(HWND window, int id, const std::wstring& text, const TextPlace& place) {
@@ -371,13 +372,13 @@ TEST_F(Road7, TheCheckFetchesTheDescriptionAndSaysNothingIsNewer) {
   server_.ClearRequests();
   HWND about = AboutFromTheTray();
   ASSERT_TRUE(Checked(7, about != nullptr, "About in the tray menu opens the about dialog"));
-  EXPECT_TRUE(Checked(7, ShowsOverPicture(about, 170, texts_.str_fwversion + L": v1.2", kFirmwareLine),
+  EXPECT_TRUE(Checked(7, ShowsOverPicture(about, IDB_ABOUT_NORMAL, texts_.str_fwversion + L": v1.2", kFirmwareLine),
                       "it shows the keyboard's firmware v1.2"));
   ClickAt(about, kFirmwareCheck);
   EXPECT_TRUE(Checked(7, WaitUntil(&Hidden, about, 5000), "the firmware check hides it"));
   EXPECT_TRUE(Checked(7, Eventually([this] { return server_.Requests().find("newver.xml") != std::string::npos; }),
                       "the server is asked for /software/Q730X/newver.xml"));
-  HWND box = WaitForVisible(L"Info Box", kMessageBoxSize);
+  HWND box = WaitForVisible(kInfoBoxTitle, kMessageBoxSize);
   EXPECT_TRUE(Checked(7, box && ShowsText(box, boxPicture_.get(), texts_.str_updateerror5, kBoxText),
                       "V1.2 is what the keyboard has: the message box says nothing is newer"));
   EXPECT_TRUE(Checked(7, ReadWholeFile(FirmwareFolder() + L"newver.xml").find("<current>V1.2</current>") !=
@@ -385,7 +386,7 @@ TEST_F(Road7, TheCheckFetchesTheDescriptionAndSaysNothingIsNewer) {
                       "the description is saved as FWUpdate\\newver.xml"));
   if (box) PressOk(box);
   EXPECT_TRUE(Checked(7, box && WaitUntil(&Hidden, box, 5000), "OK closes the box"));
-  EXPECT_TRUE(Checked(7, VisibleWindows(L"Info Box", kPromptSize).empty(), "no update prompt"));
+  EXPECT_TRUE(Checked(7, VisibleWindows(kInfoBoxTitle, kPromptSize).empty(), "no update prompt"));
 }
 
 class Road8 : public UpdateRoad {};
@@ -397,17 +398,17 @@ TEST_F(Road8, NewerFirmwareIsDownloadedAndBurnedByTheBurnTool) {
   HWND about = AboutFromTheTray();
   ASSERT_TRUE(Checked(8, about != nullptr, "About in the tray menu opens the about dialog"));
   ClickAt(about, kFirmwareCheck);
-  HWND prompt = WaitForVisible(L"Info Box", kPromptSize);
-  ASSERT_TRUE(Checked(8, prompt && ShowsOverPicture(prompt, 171, texts_.str_updateprompt1, kPromptText),
+  HWND prompt = WaitForVisible(kInfoBoxTitle, kPromptSize);
+  ASSERT_TRUE(Checked(8, prompt && ShowsOverPicture(prompt, IDB_PROMPT_NORMAL, texts_.str_updateprompt1, kPromptText),
                       "firmware V1.3 is newer: the prompt offers it"));
   ClickAt(prompt, kPromptOk);
-  EXPECT_TRUE(Checked(8, WaitForVisible(L"ProgressDlg.") != nullptr, "OK: the firmware progress box shows"));
+  EXPECT_TRUE(Checked(8, WaitForVisible(kProgressBoxTitle) != nullptr, "OK: the firmware progress box shows"));
   // The progress box is shown first, then the main window hidden.
   EXPECT_TRUE(Checked(8, WaitUntil(&Hidden, main_, 5000), "the main window is hidden during the update"));
   EXPECT_TRUE(Checked(8, keyboard().WaitForDump("loader", "1", 20000), "the burn tool puts the keyboard into its loader"));
   EXPECT_TRUE(Checked(8, keyboard().WaitForDump("version", "1.3", 15000), "it burns firmware 1.3"));
   EXPECT_TRUE(Checked(8, keyboard().WaitForDump("loader", "0", 15000), "the keyboard rejoins with its firmware"));
-  HWND box = WaitForVisible(L"Info Box", kMessageBoxSize);
+  HWND box = WaitForVisible(kInfoBoxTitle, kMessageBoxSize);
   EXPECT_TRUE(Checked(8, box && ShowsText(box, boxPicture_.get(), texts_.str_updateover1, kBoxText),
                       "a message box tells the update is done"));
   EXPECT_TRUE(Checked(8, ReadWholeFile(FirmwareFolder() + L"KavexGameDevice.MTP") == image,
@@ -420,7 +421,7 @@ TEST_F(Road8, NewerFirmwareIsDownloadedAndBurnedByTheBurnTool) {
   bool readBack = false;
   for (const ULONGLONG end = GetTickCount64() + 15000; !readBack && GetTickCount64() < end;) {
     about = AboutFromTheTray();
-    readBack = about && ShowsOverPicture(about, 170, texts_.str_fwversion + L": v1.3", kFirmwareLine);
+    readBack = about && ShowsOverPicture(about, IDB_ABOUT_NORMAL, texts_.str_fwversion + L": v1.3", kFirmwareLine);
     if (about && !readBack) {
       PostMessageW(about, WM_CLOSE, 0, 0);
       WaitUntil([](HWND w) { return !IsWindowVisible(w); }, about, 5000);
@@ -444,8 +445,8 @@ TEST_F(Road9, ExitFromTheTrayMenuEndsEverything) {
   EXPECT_TRUE(Checked(9, utility_->ExitCode() == 0, "exit code 0"));
   EXPECT_TRUE(Checked(9, keyboard().DumpField("registered") == "0", "the driver registration is gone: registered 0"));
   bool windowLeft = false;
-  for (const wchar_t* title : {title_.c_str(), L"KavexQ730XKeyboardConfig", L"KavexQ730XMacroManager",
-                               L"About Box", L"Info Box", L"ProgressDlg.", L"KavexQ730XSetting"})
+  for (const wchar_t* title : {title_.c_str(), kKeyboardPageTitle, kMacroManagerTitle,
+                               kAboutBoxTitle, kInfoBoxTitle, kProgressBoxTitle, kSettingDialogTitle})
     windowLeft |= FindWindowW(nullptr, title) != nullptr;
   EXPECT_TRUE(Checked(9, !windowLeft, "no window of the utility is left"));
   EXPECT_TRUE(Checked(9, Eventually([] { return TrayIconWindows() == 0; }, 5000), "its tray icon is gone"));

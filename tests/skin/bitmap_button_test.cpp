@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gui_support.h"
+#include "resource.h"
 #include "skin/bitmap_button.h"
 #include "skin/skin_files.h"
 #include "skin/skinned_dialog.h"
@@ -22,7 +23,7 @@ using test::WindowPixel;
 // The report rate dialog's pictures with four of its buttons.
 class ButtonHost : public SkinnedDialog {
  public:
-  ButtonHost() : SkinnedDialog(161, {327, 170}) {}
+  ButtonHost() : SkinnedDialog(IDD_REPORT_RATE, {327, 170}) {}
 
   CGDIBitmapBtn ok, first, second, check;
   std::vector<HWND> commands;
@@ -31,7 +32,7 @@ class ButtonHost : public SkinnedDialog {
 
  protected:
   bool OnInitDialog() override {
-    LoadEmbeddedBitmaps(165, 163, 164);
+    LoadEmbeddedBitmaps(IDB_RATE_NORMAL, IDB_RATE_HOVER, IDB_RATE_PRESSED);
     SetWindowPos(hwnd(), HWND_TOPMOST, 100, 100, 327, 170, SWP_SHOWWINDOW);
     CreateSkinButton(ok, {228, 139, 297, 169}, L"OK");
     CreateSkinButton(first, {58, 77, 112, 95});
@@ -45,7 +46,7 @@ class ButtonHost : public SkinnedDialog {
     return SkinnedDialog::OnCommand(control, code, id);
   }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == kMouseReportMessage) reports.push_back({wParam, lParam});
+    if (message == kWmMouseReport) reports.push_back({wParam, lParam});
     if (message == WM_MOUSEMOVE) moves.push_back({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     return SkinnedDialog::HandleMessage(message, wParam, lParam);
   }
@@ -164,12 +165,12 @@ TEST_F(BitmapButtonTest, LooksAreTheGivenPartsOfPicturesTheButtonKeeps) {
 // its buttons lie: the buttons still show the right part of each picture.
 class AreaHost : public SkinnedDialog {
  public:
-  AreaHost() : SkinnedDialog(161, {327, 170}) {}
+  AreaHost() : SkinnedDialog(IDD_REPORT_RATE, {327, 170}) {}
   CGDIBitmapBtn ok, check;
 
  protected:
   bool OnInitDialog() override {
-    LoadEmbeddedBitmaps(165, 163, 164);
+    LoadEmbeddedBitmaps(IDB_RATE_NORMAL, IDB_RATE_HOVER, IDB_RATE_PRESSED);
     KeepButtonArea({150, 60, 300, 170});
     SetWindowPos(hwnd(), HWND_TOPMOST, 100, 100, 327, 170, SWP_SHOWWINDOW);
     CreateSkinButton(ok, {228, 139, 297, 169}, L"OK");
@@ -181,8 +182,8 @@ class AreaHost : public SkinnedDialog {
 TEST_F(BitmapButtonTest, ButtonsOfAWindowKeepingOnlyTheirAreaShowTheSameLooks) {
   AreaHost host;
   ASSERT_TRUE(host.CreateModeless(nullptr));
-  const UniqueBitmap hover(LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(163)));
-  const UniqueBitmap pressed(LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(164)));
+  const UniqueBitmap hover(LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_RATE_HOVER)));
+  const UniqueBitmap pressed(LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_RATE_PRESSED)));
   EXPECT_EQ(host.HoverPicture()->size().cx, 150);  // only the area is kept
   EXPECT_EQ(host.NormalPicture()->size().cx, 327);
 

@@ -1,6 +1,7 @@
 // The message, notice and progress boxes as a user meets them.
 #include <gtest/gtest.h>
 
+#include "common/window_ids.h"
 #include "gui_support.h"
 #include "markup/language_table.h"
 #include "pages/message_box.h"
@@ -27,7 +28,7 @@ struct BoxVisit {
 BoxVisit visit;
 
 void CALLBACK VisitMessageBox(HWND, UINT, UINT_PTR timer, DWORD) {
-  HWND box = FindWindowW(nullptr, L"Info Box");
+  HWND box = FindWindowW(nullptr, kInfoBoxTitle);
   if (!box) return;  // not open yet: the timer fires again
   KillTimer(nullptr, timer);
   visit.seen = true;
@@ -81,13 +82,13 @@ void CALLBACK OpenInnerBox(HWND, UINT, UINT_PTR timer, DWORD) {
   SetTimer(nullptr, 0, 150, &VisitMessageBox);  // presses OK of the inner box
   ShowMessageBox(L"Inner");
   flagAfterInnerBox = MessageBoxOpen;
-  PostMessageW(FindWindowW(nullptr, L"Info Box"), WM_CLOSE, 0, 0);
+  PostMessageW(FindWindowW(nullptr, kInfoBoxTitle), WM_CLOSE, 0, 0);
 }
 
 // The message box keeps the platform's dialog keys: Enter is OK, Escape cancels.
 WORD messageBoxKey = 0;
 void CALLBACK PressKeyInMessageBox(HWND, UINT, UINT_PTR timer, DWORD) {
-  HWND box = FindWindowW(nullptr, L"Info Box");
+  HWND box = FindWindowW(nullptr, kInfoBoxTitle);
   if (!box) return;
   KillTimer(nullptr, timer);
   SetForegroundWindow(box);
@@ -157,7 +158,7 @@ TEST_F(BoxesTest, NoticeBoxIsTitledAndCentredOnItsParentOnTop) {
   PumpUntilIdle();
   wchar_t title[32];
   GetWindowTextW(notice.hwnd(), title, 32);
-  EXPECT_STREQ(title, L"Notice Box");
+  EXPECT_STREQ(title, kNoticeBoxTitle);
   RECT r;
   GetWindowRect(notice.hwnd(), &r);
   EXPECT_EQ(r.left, 100 + (600 - 400) / 2);
@@ -182,7 +183,7 @@ class ProgressBoxTest : public BoxesTest {
     ASSERT_TRUE(full_ && empty_);
   }
   void Post(int position) {
-    PostMessageW(box_.hwnd(), kProgressMessage, WPARAM(INT_PTR(position)), 0);
+    PostMessageW(box_.hwnd(), kWmProgress, WPARAM(INT_PTR(position)), 0);
     PumpUntilIdle();
   }
   static COLORREF ImagePixel(Gdiplus::Bitmap& image, int x, int y) {
@@ -238,10 +239,10 @@ TEST_F(ProgressBoxTest, BarFillsToItsPositionAndEmptiesOutsideTheRange) {
 }
 
 TEST_F(ProgressBoxTest, AnswersItsMessageAndCarriesItsTitle) {
-  EXPECT_EQ(SendMessageW(box_.hwnd(), kProgressMessage, 10, 0), 1);
+  EXPECT_EQ(SendMessageW(box_.hwnd(), kWmProgress, 10, 0), 1);
   wchar_t title[32];
   GetWindowTextW(box_.hwnd(), title, 32);
-  EXPECT_STREQ(title, L"ProgressDlg.");
+  EXPECT_STREQ(title, kProgressBoxTitle);
   RECT r;
   GetWindowRect(box_.hwnd(), &r);
   EXPECT_EQ(r.right - r.left, int(empty_->GetWidth()));
@@ -250,9 +251,9 @@ TEST_F(ProgressBoxTest, AnswersItsMessageAndCarriesItsTitle) {
 // A worker posts progress and finally WM_CLOSE, which ends a modal box.
 void CALLBACK FinishDownload(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
-  HWND box = FindWindowW(nullptr, L"ProgressDlg.");
-  PostMessageW(box, kProgressMessage, 99, 0);
-  PostMessageW(box, kProgressMessage, 100, 0);
+  HWND box = FindWindowW(nullptr, kProgressBoxTitle);
+  PostMessageW(box, kWmProgress, 99, 0);
+  PostMessageW(box, kWmProgress, 100, 0);
   PostMessageW(box, WM_CLOSE, 0, 0);
 }
 
@@ -290,7 +291,7 @@ TEST_F(BoxesTest, CloseEndsAModalProgressBox) {
 bool progressBoxOpenAfterKeys = false;
 void CALLBACK PressEscapeAndEnter(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
-  HWND box = FindWindowW(nullptr, L"ProgressDlg.");
+  HWND box = FindWindowW(nullptr, kProgressBoxTitle);
   SetForegroundWindow(box);
   SetFocus(box);
   for (WORD key : {WORD(VK_ESCAPE), WORD(VK_RETURN)}) {
@@ -302,7 +303,7 @@ void CALLBACK PressEscapeAndEnter(HWND, UINT, UINT_PTR timer, DWORD) {
   }
   SetTimer(nullptr, 0, 500, [](HWND, UINT, UINT_PTR later, DWORD) {
     KillTimer(nullptr, later);
-    HWND open = FindWindowW(nullptr, L"ProgressDlg.");
+    HWND open = FindWindowW(nullptr, kProgressBoxTitle);
     progressBoxOpenAfterKeys = open && IsWindowVisible(open);
     if (open) PostMessageW(open, WM_CLOSE, 0, 0);
   });

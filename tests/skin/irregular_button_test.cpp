@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui_support.h"
+#include "resource.h"
 #include "skin/irregular_button.h"
 #include "skin/skin_files.h"
 #include "skin/skinned_dialog.h"
@@ -23,13 +24,13 @@ const POINT kTab[6] = {{96, 343}, {87, 351}, {107, 372}, {205, 372}, {212, 364},
 
 class TabHost : public SkinnedDialog {
  public:
-  TabHost() : SkinnedDialog(161, {822, 448}) {}
+  TabHost() : SkinnedDialog(IDD_REPORT_RATE, {822, 448}) {}
   CIrrButton tab;
   std::vector<LPARAM> commands;
 
  protected:
   bool OnInitDialog() override {
-    LoadEmbeddedBitmaps(151, 153, 154);
+    LoadEmbeddedBitmaps(IDB_KEYBOARD_NORMAL, IDB_KEYBOARD_HOVER, IDB_KEYBOARD_PRESSED);
     SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 822, 448, SWP_SHOWWINDOW);
     tab.SetPictures(NormalPicture(), PressedPicture(), HoverPicture(), NormalPicture());
     UniqueRegion shape(CreatePolygonRgn(kTab, 6, WINDING));

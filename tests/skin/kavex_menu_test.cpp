@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gui_support.h"
+#include "resource.h"
 #include "skin/gdi_handles.h"
 #include "skin/kavex_menu.h"
 
@@ -45,7 +46,7 @@ TEST(KavexMenu, ItemsAreSeventyFiveByTwentyTwo) {
 TEST(KavexMenu, PlainItemHasItsIconColumnAndLightTextArea) {
   CKavexMenu menu;
   menu.SetColours(RGB(219, 216, 209), RGB(177, 185, 207));
-  const MenuItemRecord record{147, 147, L"Exit"};
+  const MenuItemRecord record{IDI_MENU_EXIT, IDI_MENU_EXIT, L"Exit"};
   DrawnItem plain(menu, &record, false);
   EXPECT_EQ(plain.At(22, 11), RGB(219, 216, 209));
   EXPECT_EQ(plain.At(1, 20), RGB(219, 216, 209));
@@ -55,7 +56,7 @@ TEST(KavexMenu, PlainItemHasItsIconColumnAndLightTextArea) {
 
 TEST(KavexMenu, SelectedItemIsFramedFilledAndItsIconMovesUpAndLeft) {
   CKavexMenu menu;
-  const MenuItemRecord record{147, 147, L"Exit"};
+  const MenuItemRecord record{IDI_MENU_EXIT, IDI_MENU_EXIT, L"Exit"};
   DrawnItem plain(menu, &record, false);
   DrawnItem selected(menu, &record, true);
   EXPECT_EQ(selected.At(0, 0), RGB(0, 0, 0));

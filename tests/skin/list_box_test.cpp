@@ -14,6 +14,7 @@
 #include "gui_support.h"
 #include "message_window.h"
 #include "model/program_folder.h"
+#include "resource.h"
 #include "skin/dialog.h"
 #include "skin/list_box_ex.h"
 #include "skin/skin_files.h"
@@ -64,7 +65,7 @@ class IconFolder {
 // A dialog with two lists, the one under test and another to take the focus.
 class ListHost : public Dialog {
  public:
-  ListHost() : Dialog(139, DialogKeys::NeverEnd) {}
+  ListHost() : Dialog(IDD_KEY_SETTING, DialogKeys::NeverEnd) {}
 
   CListBoxEx list, other;
   std::vector<Report> selections, edits;
@@ -81,8 +82,8 @@ class ListHost : public Dialog {
     return true;
   }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == kListSelectionMessage) selections.push_back({wParam, lParam});
-    if (message == kListEditDoneMessage) edits.push_back({wParam, lParam});
+    if (message == kWmListSelection) selections.push_back({wParam, lParam});
+    if (message == kWmListEditDone) edits.push_back({wParam, lParam});
     return Dialog::HandleMessage(message, wParam, lParam);
   }
 };
@@ -224,7 +225,7 @@ TEST_F(ListPointerTest, ReportsGoToTheTargetWhileOneIsSet) {
   AddFive();
   std::vector<Report> targetSelections;
   test::MessageWindow target([&](UINT message, WPARAM wParam, LPARAM lParam, LRESULT&) {
-    if (message == kListSelectionMessage) targetSelections.push_back({wParam, lParam});
+    if (message == kWmListSelection) targetSelections.push_back({wParam, lParam});
     return false;
   });
   list().SetNotifyTarget(target.hwnd());

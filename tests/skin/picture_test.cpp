@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui_support.h"
+#include "resource.h"
 #include "skin/picture.h"
 #include "skin/skin_files.h"
 
@@ -119,7 +120,7 @@ TEST(PictureTest, PackedBitmapsThatCannotBeDrawnAsTheyStandAreRefused) {
 // the platform's own loading of the same bitmaps shows.
 TEST(PictureTest, AnEmbeddedPictureShowsWhatItsLoadedBitmapShows) {
   HMODULE module = GetModuleHandleW(nullptr);
-  for (int id : {163, 165}) {
+  for (int id : {IDB_RATE_HOVER, IDB_RATE_NORMAL}) {
     const SharedPicture picture = Picture::FromResource(module, id);
     const UniqueBitmap loaded(LoadBitmapW(module, MAKEINTRESOURCEW(id)));
     ASSERT_TRUE(picture && loaded) << id;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gui_support.h"
+#include "resource.h"
 #include "skin/skin_files.h"
 #include "skin/skinned_dialog.h"
 
@@ -23,7 +24,7 @@ constexpr COLORREF kAlmostKey = RGB(228, 0, 128);
 // shaped by it, as the main window is.
 class ShapedWindow : public SkinnedDialog {
  public:
-  explicit ShapedWindow(std::wstring file) : SkinnedDialog(130, {100, 80}), file_(std::move(file)) {}
+  explicit ShapedWindow(std::wstring file) : SkinnedDialog(IDD_MESSAGE_BOX, {100, 80}), file_(std::move(file)) {}
 
  protected:
   bool OnInitDialog() override {
@@ -149,8 +150,10 @@ TEST_F(SkinFilesTest, MissingOrDamagedFilesLeaveTheBitmapAlone) {
 TEST_F(SkinFilesTest, EmbeddedPicturesHaveTheirSizes) {
   struct Expected {
     int id, width, height;
-  } expected[] = {{135, 822, 544}, {151, 822, 448}, {155, 822, 458}, {165, 327, 170},
-                  {170, 427, 228}, {171, 330, 160}, {172, 330, 160}, {176, 163, 54}};
+  } expected[] = {{IDB_MAIN_NORMAL, 822, 544},   {IDB_KEYBOARD_NORMAL, 822, 448},
+                  {IDB_MACROS_NORMAL, 822, 458}, {IDB_RATE_NORMAL, 327, 170},
+                  {IDB_ABOUT_NORMAL, 427, 228},  {IDB_PROMPT_NORMAL, 330, 160},
+                  {IDB_PROMPT_HOVER, 330, 160},  {IDB_SCROLL_PARTS, 163, 54}};
   for (const Expected& e : expected) {
     UniqueBitmap bitmap(LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(e.id)));
     ASSERT_TRUE(bitmap) << e.id;
@@ -159,7 +162,7 @@ TEST_F(SkinFilesTest, EmbeddedPicturesHaveTheirSizes) {
     EXPECT_EQ(size.cy, e.height) << e.id;
   }
   // The main window's corners are cut, its middle is not.
-  UniqueBitmap main(LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(135)));
+  UniqueBitmap main(LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_MAIN_NORMAL)));
   EXPECT_EQ(test::BitmapPixel(main.get(), {0, 0}), kRegionKeyColour);
   EXPECT_NE(test::BitmapPixel(main.get(), {411, 272}), kRegionKeyColour);
 }

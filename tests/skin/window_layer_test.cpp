@@ -12,7 +12,9 @@
 #include <memory>
 #include <vector>
 
+#include "common/window_ids.h"
 #include "gui_support.h"
+#include "resource.h"
 #include "skin/bitmap_button.h"
 #include "skin/dialog.h"
 #include "skin/modal_scope.h"
@@ -25,7 +27,7 @@ namespace {
 using test::Pump;
 using test::PumpUntil;
 
-constexpr int kPopupTemplate = 161;  // a popup template without controls
+constexpr int kPopupTemplate = IDD_REPORT_RATE;  // a popup template without controls
 
 // A key press and release queued at once, without pumping: a modal loop
 // running the dialog must take them (test::PressKey pumps on its own).
@@ -62,7 +64,7 @@ class TextButtonHost : public SkinnedDialog {
 
  protected:
   bool OnInitDialog() override {
-    LoadEmbeddedBitmaps(165, 163, 164);
+    LoadEmbeddedBitmaps(IDB_RATE_NORMAL, IDB_RATE_HOVER, IDB_RATE_PRESSED);
     SetWindowPos(hwnd(), HWND_TOPMOST, 80, 80, 327, 170, SWP_SHOWWINDOW | SWP_NOACTIVATE);
     CreateSkinButton(button, {228, 139, 297, 169}, L"OK");
     return true;
@@ -344,7 +346,7 @@ TEST(Reflection, RawProceduresBetweenAControlAndItsDialogCanReflectToo) {
 int rawCalls = 0;
 LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                               DWORD_PTR) {
-  if (message == WM_USER + 7) ++rawCalls;
+  if (message == kWmTestCounted) ++rawCalls;
   return DefSubclassProc(window, message, wParam, lParam);
 }
 
@@ -359,7 +361,7 @@ class UserMessageCounter : public Window {
 
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_USER + 7) ++calls;
+    if (message == kWmTestCounted) ++calls;
     return Window::HandleMessage(message, wParam, lParam);
   }
 };
@@ -371,12 +373,12 @@ TEST(Subclassing, OtherProceduresStackOnOursAndComeOffInAnyOrder) {
   ASSERT_TRUE(counter.Make(host.hwnd()));
   rawCalls = 0;
   ASSERT_TRUE(SetWindowSubclass(counter.hwnd(), &CountingProc, 77, 0));
-  SendMessageW(counter.hwnd(), WM_USER + 7, 0, 0);
+  SendMessageW(counter.hwnd(), kWmTestCounted, 0, 0);
   EXPECT_EQ(rawCalls, 1);
   EXPECT_EQ(counter.calls, 1);
   // The procedure stacked last comes off first without taking ours along.
   ASSERT_TRUE(RemoveWindowSubclass(counter.hwnd(), &CountingProc, 77));
-  SendMessageW(counter.hwnd(), WM_USER + 7, 0, 0);
+  SendMessageW(counter.hwnd(), kWmTestCounted, 0, 0);
   EXPECT_EQ(rawCalls, 1);
   EXPECT_EQ(counter.calls, 2);
   // And one stacked on top may stay to the end: destroying the window takes both off.
@@ -393,20 +395,20 @@ TEST(ModalLoops, ADeferredMessageArrivesOnceTheOutermostLoopHasEnded) {
   CommandHost host;
   ASSERT_TRUE(host.CreateModeless(nullptr));
   MSG message;
-  auto pending = [&] { return PeekMessageW(&message, host.hwnd(), WM_USER + 9, WM_USER + 9, PM_REMOVE) != 0; };
+  auto pending = [&] { return PeekMessageW(&message, host.hwnd(), kWmTestDeferred, kWmTestDeferred, PM_REMOVE) != 0; };
   {
     ModalScope outer;
     {
       ModalScope inner;
       EXPECT_TRUE(ModalScope::Active());
-      ModalScope::DeferUntilIdle(host.hwnd(), WM_USER + 9);
+      ModalScope::DeferUntilIdle(host.hwnd(), kWmTestDeferred);
     }
     EXPECT_FALSE(pending()) << "still inside the outer loop";
   }
   EXPECT_FALSE(ModalScope::Active());
   EXPECT_TRUE(pending());
   EXPECT_FALSE(pending()) << "posted once";
-  ModalScope::DeferUntilIdle(host.hwnd(), WM_USER + 9);
+  ModalScope::DeferUntilIdle(host.hwnd(), kWmTestDeferred);
   EXPECT_TRUE(pending()) << "with no loop running it goes at once";
 }
 

@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <thread>
 
+#include "common/window_ids.h"
 #include "gui_support.h"
 #include "markup/language_table.h"
+#include "resource.h"
 #include "screen_text.h"
 #include "skin/skin_files.h"
 #include "update_server_folder.h"
@@ -29,12 +31,10 @@ using test::VisibleWindows;
 using test::WaitForVisible;
 using test::WaitUntil;
 
-constexpr UINT kTrayCallback = 0x600, kStartBurnTool = 0x709, kFirmwareDone = 0x70B, kFirmwareFailed = 0x70C;
-constexpr WORD kCommandExit = 0x6001, kCommandAbout = 0x6002;
 using test::kAboutSize, test::kBoxText, test::kFirmwareCheck, test::kFirmwareLine, test::kImagePath,
     test::kMessageBoxSize, test::kPromptOk, test::kPromptSize, test::kPromptText, test::kUtilityCheck;
 
-HWND MessageBoxShown(DWORD ms = 15000) { return WaitForVisible(L"Info Box", kMessageBoxSize, ms); }
+HWND MessageBoxShown(DWORD ms = 15000) { return WaitForVisible(kInfoBoxTitle, kMessageBoxSize, ms); }
 
 class FirmwareUpdateSuite : public test::VirtualKeyboardSuite {
  protected:
@@ -61,7 +61,7 @@ class FirmwareUpdateSuite : public test::VirtualKeyboardSuite {
     utility = std::make_unique<test::Utility>();
     HWND main = test::WaitForWindow(texts_.str_title);
     if (!main) return nullptr;
-    if (!WaitUntil([](HWND w) { return FindWindowExW(w, nullptr, nullptr, L"KavexQ730XKeyboardConfig") != nullptr; },
+    if (!WaitUntil([](HWND w) { return FindWindowExW(w, nullptr, nullptr, kKeyboardPageTitle) != nullptr; },
                    main))
       return nullptr;
     const ULONGLONG end = GetTickCount64() + 10000;
@@ -118,7 +118,7 @@ class FirmwareRoadTest : public FirmwareUpdateSuite {
   // Opens About from the tray menu's command and presses a check button.
   static HWND OpenAbout() {
     PostMessageW(main_, WM_COMMAND, kCommandAbout, 0);
-    about_ = WaitForVisible(L"About Box", kAboutSize);
+    about_ = WaitForVisible(kAboutBoxTitle, kAboutSize);
     return about_;
   }
   static void Check(POINT button) {
@@ -136,7 +136,7 @@ HWND FirmwareRoadTest::about_ = nullptr;
 
 TEST_F(FirmwareRoadTest, TheCheckAnswersAnOverlongVersionABrokenDescriptionAndAServerError) {
   ASSERT_TRUE(OpenAbout());
-  HBITMAP aboutPicture = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(170));
+  HBITMAP aboutPicture = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_ABOUT_NORMAL));
   EXPECT_TRUE(test::ShowsText(about_, aboutPicture, texts_.str_fwversion + L": v1.2", kFirmwareLine));
   DeleteObject(aboutPicture);
   ShowWindow(about_, SW_HIDE);
@@ -149,8 +149,8 @@ TEST_F(FirmwareRoadTest, TheCheckAnswersAnOverlongVersionABrokenDescriptionAndAS
   EXPECT_TRUE(description.Wait());
   Sleep(200);
   EXPECT_TRUE(test::QueueHandled(about_));
-  EXPECT_TRUE(VisibleWindows(L"Info Box", kMessageBoxSize).empty()) << "V1.30: no message at all";
-  EXPECT_TRUE(VisibleWindows(L"Info Box", kPromptSize).empty());
+  EXPECT_TRUE(VisibleWindows(kInfoBoxTitle, kMessageBoxSize).empty()) << "V1.30: no message at all";
+  EXPECT_TRUE(VisibleWindows(kInfoBoxTitle, kPromptSize).empty());
 
   ASSERT_TRUE(server_.Put("/software/Q730X/newver.xml", "<update><firmware><current>V1.3</firmware>"));
   Check(kFirmwareCheck);
@@ -169,9 +169,9 @@ TEST_F(FirmwareRoadTest, AnImageThatFailsItsDigestIsDeletedAndNeverBurned) {
   wrong[0] = wrong[0] == '0' ? '1' : '0';
   ASSERT_TRUE(server_.PutDescription(Firmware("V1.3", wrong), ""));
   Check(kFirmwareCheck);
-  HWND prompt = WaitForVisible(L"Info Box", kPromptSize);
+  HWND prompt = WaitForVisible(kInfoBoxTitle, kPromptSize);
   ASSERT_TRUE(prompt);
-  HBITMAP promptPicture = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(171));
+  HBITMAP promptPicture = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_PROMPT_NORMAL));
   EXPECT_TRUE(test::ShowsText(prompt, promptPicture, texts_.str_updateprompt1, kPromptText));
   DeleteObject(promptPicture);
   EXPECT_TRUE(ClickButton(prompt, kPromptOk));
@@ -212,9 +212,9 @@ TEST_F(FirmwareRoadTest, ANewerUtilityIsOpenedThroughTheShell) {
   const std::string link = "http://q730x.test/download.html";
   ASSERT_TRUE(server_.PutDescription(Firmware("V1.3", ""), "<current>V2.0</current><newfile>" + link + "</newfile>"));
   Check(kUtilityCheck);
-  HWND prompt = WaitForVisible(L"Info Box", kPromptSize);
+  HWND prompt = WaitForVisible(kInfoBoxTitle, kPromptSize);
   ASSERT_TRUE(prompt);
-  HBITMAP promptPicture = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(171));
+  HBITMAP promptPicture = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_PROMPT_NORMAL));
   EXPECT_TRUE(test::ShowsText(prompt, promptPicture, texts_.str_updateprompt3, kPromptText));
   DeleteObject(promptPicture);
   EXPECT_TRUE(ClickButton(prompt, kPromptOk));
@@ -230,14 +230,14 @@ TEST_F(FirmwareRoadTest, NewerFirmwareIsDownloadedBurnedAndReadBack) {
   ASSERT_TRUE(server_.Put(kImagePath, image));
   ASSERT_TRUE(server_.PutDescription(Firmware("V1.3", test::Sha256Hex(image)), ""));
   Check(kFirmwareCheck);
-  HWND prompt = WaitForVisible(L"Info Box", kPromptSize);
+  HWND prompt = WaitForVisible(kInfoBoxTitle, kPromptSize);
   ASSERT_TRUE(prompt);
   const ULONGLONG accepted = GetTickCount64();
   EXPECT_TRUE(ClickButton(prompt, kPromptOk));
 
   HWND progress = nullptr;
   for (int i = 0; i < 300 && !progress; ++i) {
-    if (HWND box = FindWindowW(nullptr, L"ProgressDlg.")) progress = IsWindowVisible(box) ? box : nullptr;
+    if (HWND box = FindWindowW(nullptr, kProgressBoxTitle)) progress = IsWindowVisible(box) ? box : nullptr;
     Sleep(50);
   }
   ASSERT_TRUE(progress) << "the progress box never showed";
@@ -245,7 +245,7 @@ TEST_F(FirmwareRoadTest, NewerFirmwareIsDownloadedBurnedAndReadBack) {
   EXPECT_TRUE(WaitUntil([](HWND w) { return !IsWindowVisible(w); }, main_, 5000))
       << "the main window hides during the update";
   // During the update the tray does nothing, and the keyboard may leave the bus.
-  PostMessageW(main_, kTrayCallback, 0, WM_LBUTTONDBLCLK);
+  PostMessageW(main_, kWmTrayCallback, 0, WM_LBUTTONDBLCLK);
   ASSERT_TRUE(keyboard().WaitForDump("loader", "1", 15000));
   ASSERT_TRUE(keyboard().WaitForDump("version", "1.3", 15000));
   const ULONGLONG burned = GetTickCount64();
@@ -266,7 +266,7 @@ TEST_F(FirmwareRoadTest, NewerFirmwareIsDownloadedBurnedAndReadBack) {
 
   // About reads the version again: the HID link was reopened.
   ASSERT_TRUE(OpenAbout());
-  HBITMAP aboutPicture = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(170));
+  HBITMAP aboutPicture = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_ABOUT_NORMAL));
   EXPECT_TRUE(test::ShowsText(about_, aboutPicture, texts_.str_fwversion + L": v1.3", kFirmwareLine, 5000));
   DeleteObject(aboutPicture);
   ShowWindow(about_, SW_HIDE);
@@ -283,7 +283,7 @@ TEST_F(FirmwareRoadTest, ExitLeavesAHungWindowOfAnotherProgramAlone) {
   HANDLE created = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   std::thread hung([&] {
     // Topmost and newest: the first window of that title a search finds.
-    foreign = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"Info Box", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+    foreign = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", kInfoBoxTitle, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                               nullptr, nullptr);
     SetEvent(created);
     WaitForSingleObject(release, INFINITE);
@@ -314,7 +314,7 @@ class FirmwareEndsTest : public FirmwareUpdateSuite {
     }
     DeleteFileW(ImageFile().c_str());
   }
-  HWND Page() { return FindWindowExW(main_, nullptr, nullptr, L"KavexQ730XKeyboardConfig"); }
+  HWND Page() { return FindWindowExW(main_, nullptr, nullptr, kKeyboardPageTitle); }
   // One of the test's own burn tools (beside this test) in the real one's place.
   static bool PutBurnTool(const wchar_t* name) {
     wchar_t self[MAX_PATH] = {};
@@ -332,29 +332,29 @@ TEST_F(FirmwareEndsTest, AMissingBurnToolSaysSoAndTheUtilityCarriesOnThenTwoEnds
   ASSERT_TRUE(main_);
   {
     test::FileSetAside tool(test::DistFolder() + L"FWUpdate\\Q730XBurn.exe");
-    PostMessageW(Page(), kStartBurnTool, 0, 0);
+    PostMessageW(Page(), kWmStartBurnTool, 0, 0);
     ExpectMessageAndOk(texts_.str_updateover2);
   }
   EXPECT_TRUE(test::QueueHandled(main_)) << "the utility carries on";
   EXPECT_FALSE(utility_->Ended(0));
-  HWND progress = FindWindowW(nullptr, L"ProgressDlg.");
+  HWND progress = FindWindowW(nullptr, kProgressBoxTitle);
   EXPECT_FALSE(progress && IsWindowVisible(progress));
-  PostMessageW(main_, kTrayCallback, 0, WM_LBUTTONDBLCLK);
+  PostMessageW(main_, kWmTrayCallback, 0, WM_LBUTTONDBLCLK);
   EXPECT_TRUE(WaitUntil([](HWND w) { return IsWindowVisible(w) != FALSE; }, main_)) << "the tray works again";
 
   // Done and failed at once, during an update: one box at a time, the
   // failure last, then the end.
   test::FileSetAside real(test::DistFolder() + L"FWUpdate\\Q730XBurn.exe");
   ASSERT_TRUE(PutBurnTool(L"WaitingBurnTool.exe"));
-  PostMessageW(Page(), kStartBurnTool, 0, 0);
-  ASSERT_TRUE(progress = test::WaitForVisible(L"ProgressDlg.", SIZE{}, 10000)) << "the update shows its box";
-  PostMessageW(main_, kFirmwareDone, 0, 0);
-  PostMessageW(main_, kFirmwareFailed, 0, 0);
+  PostMessageW(Page(), kWmStartBurnTool, 0, 0);
+  ASSERT_TRUE(progress = test::WaitForVisible(kProgressBoxTitle, SIZE{}, 10000)) << "the update shows its box";
+  PostMessageW(main_, kWmFirmwareDone, 0, 0);
+  PostMessageW(main_, kWmFirmwareFailed, 0, 0);
   HWND first = MessageBoxShown();
   ASSERT_TRUE(first);
   // The box's own loop has gone past the second post by now.
   EXPECT_TRUE(test::QueueHandled(main_));
-  EXPECT_EQ(VisibleWindows(L"Info Box", kMessageBoxSize).size(), 1u) << "no nested boxes";
+  EXPECT_EQ(VisibleWindows(kInfoBoxTitle, kMessageBoxSize).size(), 1u) << "no nested boxes";
   EXPECT_TRUE(test::ShowsText(first, boxPicture_.get(), texts_.str_updateover1, kBoxText));
   test::PressOk(first);
   // The next box may only be looked for once the first is gone, or the search finds the closing one.
@@ -376,7 +376,7 @@ TEST_F(FirmwareEndsTest, ABurnToolThatEndsWithoutAWordFailsTheUpdateAndEndsThePr
   std::wstring silent(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
   silent = silent.substr(0, silent.find_last_of(L'\\') + 1) + L"SilentBurnTool.exe";  // beside this test
   ASSERT_TRUE(CopyFileW(silent.c_str(), tool.c_str(), FALSE));
-  PostMessageW(Page(), kStartBurnTool, 0, 0);
+  PostMessageW(Page(), kWmStartBurnTool, 0, 0);
   ExpectMessageAndOk(texts_.str_updateover2);
   EXPECT_TRUE(utility_->Ended(15000)) << "a failed update ends the program";
   DeleteFileW(tool.c_str());
@@ -393,7 +393,7 @@ TEST_F(FirmwareEndsTest, OnlyTheLoaderOnTheBusFinishesTheUpdateThenADamagedImage
   EXPECT_FALSE(utility_->Ended(500));
 
   ASSERT_TRUE(PutImageFile("Q730X firmware\nno version here"));
-  PostMessageW(Page(), kStartBurnTool, 0, 0);
+  PostMessageW(Page(), kWmStartBurnTool, 0, 0);
   ExpectMessageAndOk(texts_.str_updateover2);
   EXPECT_TRUE(utility_->Ended(15000)) << "a failed update ends the program";
   EXPECT_EQ(keyboard().DumpField("version"), "1.4");

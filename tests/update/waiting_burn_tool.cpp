@@ -3,8 +3,10 @@
 // sends the tool's words itself.
 #include <windows.h>
 
+#include "resource.h"
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const ULONGLONG end = GetTickCount64() + 30000;
-  while (FindWindowW(L"Q730XMainWindow", nullptr) && GetTickCount64() < end) Sleep(100);
+  while (FindWindowW(q730x::kMainWindowClass, nullptr) && GetTickCount64() < end) Sleep(100);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/window_ids.h"
 #include "markup/language_table.h"
 #include "device/key_tap_binding.h"
 #include "model/key_code.h"
@@ -29,6 +30,7 @@
 #include "pages/rights_box.h"
 #include "pages/progress_box.h"
 #include "pages/report_rate_dialog.h"
+#include "resource.h"
 #include "skin/kavex_menu.h"
 #include "skin/list_box_ex.h"
 #include "sample_window.h"
@@ -41,7 +43,7 @@ namespace {
 
 // Any popup template without controls; the utility's own main window
 // template is kept for the utility, which is found by its class.
-constexpr int kPlainPopupTemplate = 130;
+constexpr int kPlainPopupTemplate = IDD_MESSAGE_BOX;
 
 std::wstring outputFolder;
 int failures = 0;
@@ -113,7 +115,7 @@ void ClickPageButton(HWND page, POINT at) {
 // A key as the key hook library reports it, after a pause of `waitMs`.
 void ReportKey(HWND page, std::uint32_t vk, bool release, DWORD waitMs) {
   Pump(waitMs);
-  PostMessageW(page, kKeyTapReportMessage, vk, release ? kKeyTapRelease : 0);
+  PostMessageW(page, kWmKeyTapReport, vk, release ? kKeyTapRelease : 0);
   Pump(30);
 }
 
@@ -123,7 +125,7 @@ void ShowMacroManager() {
       {0x00A10001, u"Reload"}, {0x00A10002, u"Combo 1"}, {0x00A10003, u"Sprint"}, {0x00A10004, u"Build wall"}};
   for (const auto& [id, name] : samples) StoreGalleryMacro(id, name, 2);
 
-  SampleWindow main(kPlainPopupTemplate, {822, 544}, {135, 137, 138, {}, {}},
+  SampleWindow main(kPlainPopupTemplate, {822, 544}, {IDB_MAIN_NORMAL, IDB_MAIN_HOVER, IDB_MAIN_PRESSED, {}, {}},
                     {{{789, 2, 819, 32}},
                      {{761, 2, 788, 32}},
                      {{48, 58, 79, 90}, L"", false, false, {}, Language.str_keyboard},
@@ -169,7 +171,7 @@ void ShowMacroManager() {
   page->RefillMacroList();
   SendMessageW(page->macroList().hwnd(), LB_SETCURSEL, 7, 0);
   SendMessageW(page->macroList().hwnd(), LB_SETTOPINDEX, 0, 0);
-  PostMessageW(p, kListSelectionMessage, CMacroDlg::kMacroListId, 7);
+  PostMessageW(p, kWmListSelection, CMacroDlg::kMacroListId, 7);
   Pump(200);
   MovePointer(p, {180, 120});
   Save(main.hwnd(), L"main_window_macros_long");
@@ -212,7 +214,7 @@ void SendText(const std::wstring& text) {
 }
 
 bool ShowRunningUtilityMacros() {
-  HWND main = FindWindowW(L"Q730XMainWindow", nullptr);
+  HWND main = FindWindowW(kMainWindowClass, nullptr);
   if (!main || !IsWindowVisible(main)) {
     std::fwprintf(stderr, L"gallery: no open utility window\n");
     return false;
@@ -220,7 +222,7 @@ bool ShowRunningUtilityMacros() {
   SetForegroundWindow(main);
   Pump(300);
   SendClick(main, {107, 74});  // the macro page button
-  HWND page = FindWindowExW(main, nullptr, nullptr, CMacroDlg::kWindowText);
+  HWND page = FindWindowExW(main, nullptr, nullptr, kMacroManagerTitle);
   if (!page || !IsWindowVisible(page)) return false;
   // The macro list, inside the frame of its skinned scroll bar.
   HWND macros = nullptr;
@@ -268,7 +270,7 @@ void Click(CGDIBitmapBtn& button) { SendMessageW(button.hwnd(), BM_CLICK, 0, 0);
 // otherwise as the report the library would post.
 void PressKey(HWND combo, WORD vk) {
   if (!KeyTap.Bound()) {
-    SendMessageW(combo, kKeyTapReportMessage, vk, 0);
+    SendMessageW(combo, kWmKeyTapReport, vk, 0);
     return;
   }
   INPUT keys[2] = {};
@@ -309,7 +311,7 @@ void ShowSettingDialog() {
     input.name = name;
     if (auto record = BuildMacroRecord(steps, input)) WriteMacro(DefaultMacroRoot(), *record);
   }
-  SendMessageW(dialog.macroPage()->hwnd(), kRefillMacroListMessage, 0, 0);
+  SendMessageW(dialog.macroPage()->hwnd(), kWmRefillMacroList, 0, 0);
   Click(dialog.button(Button::Tab2));
   MovePointer(dialog.macroPage()->hwnd(), {120, 25});
   Save(dialog.hwnd(), L"setting_dialog_macro");
@@ -371,7 +373,7 @@ void ShowSmallDialogs() {
 // The message box is modal: a timer takes the picture and presses OK.
 void CALLBACK PictureAndCloseMessageBox(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
-  HWND box = FindWindowW(nullptr, L"Info Box");
+  HWND box = FindWindowW(nullptr, kInfoBoxTitle);
   if (box) {
     MovePointer(box, {273, 143});
     Save(box, L"message_box");
@@ -405,11 +407,11 @@ void ShowBoxes() {
   progress.SetRange(0, 100);
   if (!progress.CreateModeless(nullptr)) return (void)++failures;
   ShowWindow(progress.hwnd(), SW_SHOW);
-  PostMessageW(progress.hwnd(), kProgressMessage, 0, 0);
+  PostMessageW(progress.hwnd(), kWmProgress, 0, 0);
   Save(progress.hwnd(), L"progress_box_0");
-  PostMessageW(progress.hwnd(), kProgressMessage, 50, 0);
+  PostMessageW(progress.hwnd(), kWmProgress, 50, 0);
   Save(progress.hwnd(), L"progress_box_50");
-  PostMessageW(progress.hwnd(), kProgressMessage, 100, 0);
+  PostMessageW(progress.hwnd(), kWmProgress, 100, 0);
   Save(progress.hwnd(), L"progress_box_100");
   progress.Destroy();
 
@@ -466,12 +468,12 @@ void ShowTrayMenu() {
   SetForegroundWindow(owner);
   CKavexMenu menu;
   menu.SetColours(RGB(219, 216, 209), RGB(177, 185, 207));
-  const MenuItemRecord about{174, 174, Language.str_about};
-  const MenuItemRecord open{145, 145, Language.str_configuration};
-  const MenuItemRecord exit{147, 147, Language.str_exit};
-  menu.Append(0x6002, about);
-  menu.Append(0x6000, open);
-  menu.Append(0x6001, exit);
+  const MenuItemRecord about{IDI_MENU_ABOUT, IDI_MENU_ABOUT, Language.str_about};
+  const MenuItemRecord open{IDI_MENU_OPEN, IDI_MENU_OPEN, Language.str_configuration};
+  const MenuItemRecord exit{IDI_MENU_EXIT, IDI_MENU_EXIT, Language.str_exit};
+  menu.Append(kCommandAbout, about);
+  menu.Append(kCommandOpen, open);
+  menu.Append(kCommandExit, exit);
   openMenu = &menu;
   SetTimer(nullptr, 0, 400, &PictureAndCloseMenu);
   TrackPopupMenu(menu.handle(), TPM_RIGHTBUTTON, 400, 400, 0, owner, nullptr);

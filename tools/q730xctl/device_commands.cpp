@@ -110,8 +110,8 @@ int Apply(const std::vector<std::wstring>& arguments) {
   job->snapshot = SnapshotOfBuffers(n);
   RunDownload({window.get(), std::make_shared<DownloadShare>(), job}, nullptr);
   MSG result{};
-  const bool done = PeekMessageW(&result, window.get(), WM_DOWNLOAD_DONE, WM_DOWNLOAD_FAILED, PM_REMOVE) &&
-                    result.message == WM_DOWNLOAD_DONE;
+  const bool done = PeekMessageW(&result, window.get(), kWmDownloadDone, kWmDownloadFailed, PM_REMOVE) &&
+                    result.message == kWmDownloadDone;
   if (!done) {
     PrintError("the keyboard refused profile " + std::to_string(n + 1) + "; the store was not changed");
     return kExitFailure;
