@@ -161,7 +161,8 @@ check "the logon task is registered" test -f "$task_file"
 check "the logon task starts the program there" task_definition_right "$custom/logon-task.xml" 'C:\Tools&Games\Q730X'
 program="$custom"
 check "the uninstaller finishes" uninstall /REMOVESETTINGS
-check "that folder is gone" not test -e "$custom"
+# As above: the folder goes only once the uninstaller has deleted itself.
+check "that folder is gone" wait_for 30 not test -e "$custom"
 check "no logon task left" not test -e "$task_file"
 
 echo "== a folder outside Program Files that someone prepared is refused"
