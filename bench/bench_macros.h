@@ -11,15 +11,15 @@
 
 namespace q730x::bench {
 
-inline void GiveStoredMacro(int position, std::uint32_t id) {
+inline void GiveStoredMacro(ProfileBuffers& profile, int position, std::uint32_t id) {
   std::vector<std::uint32_t> steps = {MakeStep(STEP_PRESS, 0x41), MakeStep(STEP_RELEASE, 0x41)};
   MacroBuildInput in;
   in.id = id;
   in.name = u"M";
   MacroRecord record = *BuildMacroRecord(steps, in);
   WriteMacro(DefaultMacroRoot(), record);
-  buffers::KeyMatrix[position] = MakeMacroCode();
-  buffers::AuxInfo[position].SetMacroId(id);
+  profile.KeyMatrix[position] = MakeMacroCode();
+  profile.AuxInfo[position].SetMacroId(id);
 }
 
 }  // namespace q730x::bench

@@ -38,20 +38,20 @@ void Report(const char* name, double floorMs, std::vector<double> times) {
 
 // The profile buffers with the first `macros` keys of the layout playing
 // macros of their own, stored in the registry.
-void PrepareMacroKeys(int macros) {
-  buffers::ClearAll();
-  buffers::KeyMatrix = DefaultMatrix;
+void PrepareMacroKeys(ProfileBuffers& profile, int macros) {
+  profile = ProfileBuffers{};
+  profile.KeyMatrix = DefaultMatrix;
   for (int entry = 0; entry < macros; ++entry) {
     const int p = KeyLayoutTable[std::size_t(entry)].position;
-    bench::GiveStoredMacro(p, 0x6200 + std::uint32_t(entry));
+    bench::GiveStoredMacro(profile, p, 0x6200 + std::uint32_t(entry));
   }
 }
 
 // One download on this thread, as the worker runs it; false when it failed.
-bool TimedDownload(HWND page, double& ms) {
+bool TimedDownload(const ProfileBuffers& profile, HWND page, double& ms) {
   auto share = std::make_shared<DownloadShare>();
   auto job = std::make_shared<DownloadJob>();
-  job->snapshot = SnapshotOfBuffers(0);
+  job->snapshot = SnapshotOf(profile, 0);
   ms = bench::Milliseconds([&] { RunDownload(DownloadTarget{page, share, job}, nullptr); });
   MSG message;
   bool done = false;
@@ -134,16 +134,16 @@ int main() {
   // Whole downloads: the worker's own waits (20 ms before the first report,
   // 10 ms before the matrix, 300 ms before the result) and the transfers'.
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\KAVEX\\Q730X");
-  BuildDefaultMatrix();
   HWND page = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   for (const auto& [macros, rounds] : {std::pair{0, 7}, std::pair{30, 3}}) {
     std::vector<double> times;
     std::size_t logStart = 0;
+    ProfileBuffers profile;
     for (int i = 0; i < rounds; ++i) {
-      PrepareMacroKeys(macros);
+      PrepareMacroKeys(profile, macros);
       logStart = keyboard.Log().size();
       double ms = 0;
-      if (!TimedDownload(page, ms)) return std::fprintf(stderr, "a download failed\n"), 1;
+      if (!TimedDownload(profile, page, ms)) return std::fprintf(stderr, "a download failed\n"), 1;
       times.push_back(ms);
     }
     char name[32];

@@ -75,12 +75,12 @@ int main() {
   // The store: key 5 of profile 1 runs the probe.
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\KAVEX\\Q730X");
   SetProgramFolder(dist);
-  BuildDefaultMatrix();
   CreateMissingProfiles();
-  LoadProfile(0);
-  buffers::KeyMatrix[kKey] = KeyCode::FromValue(0xC7000003u | kKey << 16);
-  buffers::AuxInfo[kKey].SetText(std::u16string(probe.begin(), probe.end()));
-  SaveProfile(0);
+  ProfileBuffers profile;
+  LoadProfile(0, profile);
+  profile.KeyMatrix[kKey] = KeyCode::FromValue(0xC7000003u | kKey << 16);
+  profile.AuxInfo[kKey].SetText(std::u16string(probe.begin(), probe.end()));
+  SaveProfile(0, profile);
   // The profile file too: at start-up a complete file wins over the
   // registry, and one left by an earlier run (the tests write them) would
   // take the probe off the key, so that no press starts anything.
@@ -89,7 +89,7 @@ int main() {
   {
     CUSBDriver link;
     link.StartLink(nullptr);
-    if (!OpenDriver() || !WriteKeyMatrix(buffers::KeyMatrix))
+    if (!OpenDriver() || !WriteKeyMatrix(profile.KeyMatrix))
       return std::fprintf(stderr, "cannot write the key matrix\n"), 1;
     link.StopLink();
   }

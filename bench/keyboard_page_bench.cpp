@@ -52,20 +52,20 @@ void Pump() {
 // Profile 1 with 30 keys changed: 20 combinations and 10 macros.
 void PrepareStore() {
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\KAVEX\\Q730X");
-  BuildDefaultMatrix();
   CreateMissingProfiles();
-  LoadProfile(0);
+  ProfileBuffers profile;
+  LoadProfile(0, profile);
   for (int entry = 0; entry < 30; ++entry) {
     const int p = KeyLayoutTable[std::size_t(entry)].position;
     if (entry < 10) {
       const std::uint32_t id = 0x6100 + std::uint32_t(entry);
-      bench::GiveStoredMacro(p, id);
-      buffers::MacroUse[std::size_t(p)] = id;
+      bench::GiveStoredMacro(profile, p, id);
+      profile.MacroUse[std::size_t(p)] = id;
     } else {
-      buffers::KeyMatrix[p] = KeyCode::FromValue(0x00060100);
+      profile.KeyMatrix[p] = KeyCode::FromValue(0x00060100);
     }
   }
-  SaveProfile(0);
+  SaveProfile(0, profile);
 }
 
 LRESULT CALLBACK HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -104,16 +104,16 @@ int main() {
   ShowWindow(page->hwnd(), SW_SHOW);
   for (int i = 0; i < 20; ++i, Sleep(20)) Pump();
 
-  const KeyMatrix edited = buffers::KeyMatrix;
+  const KeyMatrix edited = session.buffers().KeyMatrix;
   std::vector<double> steady, switching, bare, full;
   for (int run = 0; run < kRuns; ++run) {
     // Steady: the edited profile again, as it was shown by the refresh before.
-    buffers::KeyMatrix = edited;
+    session.buffers().KeyMatrix = edited;
     page->RefreshKeys();
     Pump();
     steady.push_back(Milliseconds([&] { page->RefreshKeys(); }));
     // Switching: the factory profile, so the 30 marks and tooltips go.
-    buffers::KeyMatrix = DefaultMatrix;
+    session.buffers().KeyMatrix = DefaultMatrix;
     switching.push_back(Milliseconds([&] {
       page->RefreshKeys();
       RedrawWindow(page->hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -128,21 +128,21 @@ int main() {
     Pump();
   }
   // Where a steady refresh goes, part by part, with the profile as edited.
-  buffers::KeyMatrix = edited;
+  session.buffers().KeyMatrix = edited;
   page->RefreshKeys();
   std::vector<int> changedEntries;
   for (int entry = 0; entry < CKeyboardDlg::kKeyButtons; ++entry) {
     const int p = KeyLayoutTable[std::size_t(entry)].position;
-    if (!(buffers::KeyMatrix[p] == DefaultMatrix[p])) changedEntries.push_back(entry);
+    if (!(session.buffers().KeyMatrix[p] == DefaultMatrix[p])) changedEntries.push_back(entry);
   }
   std::vector<double> macroChecks, captions, tooltips, field;
   for (int run = 0; run < kRuns; ++run) {
     macroChecks.push_back(Milliseconds([&] {
-      for (const KeyLayoutEntry& key : KeyLayoutTable) DropMissingMacro(key.position, 0);
+      for (const KeyLayoutEntry& key : KeyLayoutTable) DropMissingMacro(session.buffers(), key.position, 0);
     }));
     std::vector<std::wstring> texts;
     captions.push_back(Milliseconds([&] {
-      for (int entry : changedEntries) texts.push_back(KeyCaption(KeyLayoutTable[std::size_t(entry)].position));
+      for (int entry : changedEntries) texts.push_back(KeyCaption(session.buffers(), KeyLayoutTable[std::size_t(entry)].position));
     }));
     tooltips.push_back(Milliseconds([&] {
       for (std::size_t i = 0; i < changedEntries.size(); ++i) page->keyButton(changedEntries[i]).SetTooltip(texts[i]);

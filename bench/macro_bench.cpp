@@ -97,7 +97,8 @@ bool ListHundred() {
   // The page the lists belong to, inside a plain parent window.
   HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 822, 544, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
-  auto page = MakeWindow<CMacroDlg>(root);
+  const MacroUseTable noKeysUseThem{};
+  auto page = MakeWindow<CMacroDlg>(root, noKeysUseThem);
   if (!parent || !page->CreateModeless(parent)) {
     std::fprintf(stderr, "cannot make the macro page\n");
     return false;

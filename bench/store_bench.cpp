@@ -25,7 +25,7 @@ using bench::Milliseconds;
 
 // The four profile values and the root's MacroUse, read with plain queries:
 // the least any load of a profile has to do.
-void PlainQueries(int n) {
+void PlainQueries(ProfileBuffers& into, int n) {
   struct Value {
     bool root;
     const wchar_t* name;
@@ -33,11 +33,11 @@ void PlainQueries(int n) {
     DWORD size;
   };
   const Value values[] = {
-      {false, L"Matrix", buffers::KeyMatrix.bytes(), 640},
-      {false, L"AuxInfo", buffers::AuxInfo.data(), 83200},
-      {false, L"MacroUseCount", buffers::MacroUse.data(), 3200},
-      {false, L"ConfigInfo", &buffers::ConfigInfo, 540},
-      {true, L"MacroUse", buffers::MacroUse.data(), 3200},
+      {false, L"Matrix", into.KeyMatrix.bytes(), 640},
+      {false, L"AuxInfo", into.AuxInfo.data(), 83200},
+      {false, L"MacroUseCount", into.MacroUse.data(), 3200},
+      {false, L"ConfigInfo", &into.ConfigInfo, 540},
+      {true, L"MacroUse", into.MacroUse.data(), 3200},
   };
   HKEY profile = nullptr, root = nullptr;
   RegOpenKeyExW(HKEY_LOCAL_MACHINE, ProfileKeyPath(n).c_str(), 0, 0x2001F, &profile);
@@ -73,7 +73,6 @@ int main() {
   const std::wstring folder = std::wstring(temp) + L"q730x-store-bench\\";
   std::filesystem::create_directories(folder);
   SetProgramFolder(folder);
-  BuildDefaultMatrix();
   constexpr int kRounds = 20;
 
   std::vector<double> firstStart, plainWrites, load, plainLoad;
@@ -90,10 +89,11 @@ int main() {
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, kStoreRootPath);
   CreateMissingProfiles();
   SyncProfileFiles();
-  LoadProfile(0);  // the first load writes the missing MacroUse
+  ProfileBuffers profile;
+  LoadProfile(0, profile);  // the first load writes the missing MacroUse
   for (int i = 0; i < kRounds * 5; ++i) {
-    load.push_back(Milliseconds([i] { LoadProfile(i % kProfileCount); }));
-    plainLoad.push_back(Milliseconds([i] { PlainQueries(i % kProfileCount); }));
+    load.push_back(Milliseconds([&, i] { LoadProfile(i % kProfileCount, profile); }));
+    plainLoad.push_back(Milliseconds([&, i] { PlainQueries(profile, i % kProfileCount); }));
   }
 
   const double fs = Median(firstStart), pw = Median(plainWrites);

@@ -51,7 +51,6 @@ bool CKavexQ460KbConfigDlg::OnInitDialog() {
     RunExitCommand(hwnd());
     return true;
   }
-  BuildDefaultMatrix();
   CreateMissingProfiles();
   SyncProfileFiles();
   SetWindowTextW(hwnd(), Language.str_title.c_str());
@@ -88,7 +87,7 @@ bool CKavexQ460KbConfigDlg::OnInitDialog() {
   AddTrayIcon();
   sessionRegistered_ = WTSRegisterSessionNotification(hwnd(), NOTIFY_FOR_THIS_SESSION) != FALSE;
   AllowMessagesFromOtherPrograms(hwnd(), tray_.taskbarCreatedMessage());
-  q730x::ReadFirmwareVersion();
+  session_.ReadFirmwareVersion();
   // A keyboard in its firmware loader goes straight to the burn tool.
   if (device.loaderPresent) PostMessageW(keyboardPage_->hwnd(), kWmStartBurnTool, 0, 0);
   if (openAtStart_) PostMessageW(hwnd(), kWmOpenMain, 0, 0);
@@ -119,9 +118,10 @@ bool CKavexQ460KbConfigDlg::StartKeyboardSession() {
   SetAdministratorRestart([this] {
     if (StartCopyAsAdministrator(hwnd())) RunExitCommand(hwnd());
   });
-  hooks.linkedProfileInFront = [](int current) -> std::optional<int> {
-    if (!AnyLinkEnabled()) return std::nullopt;
-    return ProfileLinkedTo(ForegroundProgramName(), current);
+  hooks.linkedProfileInFront = [this](int current) -> std::optional<int> {
+    const ProgramLinks& links = session_.buffers().ProCfg;
+    if (!AnyLinkEnabled(links)) return std::nullopt;
+    return ProfileLinkedTo(links, ForegroundProgramName(), current);
   };
   session_.SetHooks(std::move(hooks));
   return session_.Start(hwnd());
@@ -142,7 +142,7 @@ bool CKavexQ460KbConfigDlg::CreateKeyboardPage() {
 
 // The macro manager, hidden, where the keyboard page's picture begins, and of its size.
 void CKavexQ460KbConfigDlg::CreateMacroPage() {
-  macroPage_ = MakeWindow<CMacroDlg>(MacroRoot{HKEY_LOCAL_MACHINE, kMacroRootPath});
+  macroPage_ = MakeWindow<CMacroDlg>(MacroRoot{HKEY_LOCAL_MACHINE, kMacroRootPath}, session_.buffers().MacroUse);
   if (!macroPage_->CreateModeless(hwnd())) {
     macroPage_.reset();
     return;
@@ -231,7 +231,7 @@ bool CKavexQ460KbConfigDlg::OnCommand(HWND control, int code, int id) {
 
 void CKavexQ460KbConfigDlg::ShowAbout() {
   if (!about_ || !about_->hwnd()) return;
-  about_->SetFirmwareVersion(std::to_wstring(FirmwareMajor) + L"." + std::to_wstring(FirmwareMinor));
+  about_->SetFirmwareVersion(session_.firmwareVersion());
   ShowWindow(about_->hwnd(), SW_SHOW);
   SetForegroundWindow(about_->hwnd());
 }
@@ -274,7 +274,7 @@ void CKavexQ460KbConfigDlg::ShowTrayMenu() {
 }
 
 void CKavexQ460KbConfigDlg::Close() {
-  if (MessageBoxOpen && !exitForced_) return;
+  if (MessageBoxOpen() && !exitForced_) return;
   if (ModalScope::Active()) {
     // A modal loop (a key setting dialog, a file dialog, the about box) runs
     // inside one of our handlers, which is still on the stack: tearing the
@@ -378,7 +378,7 @@ LRESULT CKavexQ460KbConfigDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM
       if (wParam == kHidRetryTimer) return presence_.OnRetryTimer(), 0;
       break;
     case kWmTrayCallback:
-      if (FirmwareUpdateActive) return 0;
+      if (session_.Presence().firmwareUpdateActive) return 0;
       OnTrayCallback(lParam);
       return 1;
     case kWmAppExit:
@@ -394,7 +394,7 @@ LRESULT CKavexQ460KbConfigDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM
     // being told, which a second word may follow): from anyone else they
     // would cover the utility with an "updating" box or end it.
     case kWmFirmwareProgress:
-      if (FirmwareUpdateActive) OnFirmwareProgress(wParam, lParam);
+      if (session_.Presence().firmwareUpdateActive) OnFirmwareProgress(wParam, lParam);
       return 1;
     case kWmFirmwareDone:
     case kWmFirmwareFailed:
@@ -426,8 +426,8 @@ void CKavexQ460KbConfigDlg::OnFirmwareProgress(WPARAM show, LPARAM position) {
 // while an update runs, or while its end is being told (a second word may
 // follow).
 void CKavexQ460KbConfigDlg::FirmwareUpdateEnded(bool failed) {
-  if (!FirmwareUpdateActive && !updateEndShowing_) return;
-  FirmwareUpdateActive = false;
+  if (!session_.Presence().firmwareUpdateActive && !updateEndShowing_) return;
+  session_.Presence().firmwareUpdateActive = false;
   if (firmwareProgress_) ShowWindow(firmwareProgress_->hwnd(), SW_HIDE);
   updateFailed_ = updateFailed_ || failed;
   if (updateEndShowing_) return;  // the open message's handler below takes it on
@@ -445,7 +445,7 @@ void CKavexQ460KbConfigDlg::FirmwareUpdateEnded(bool failed) {
 // The burn tool ended; its last word, if it said one, came before this. An
 // update still running was never reported: it failed, as on kWmFirmwareFailed.
 void CKavexQ460KbConfigDlg::OnBurnToolEnded(DWORD exitCode) {
-  if (!FirmwareUpdateActive) return;
+  if (!session_.Presence().firmwareUpdateActive) return;
   OutputDebugStringW((L"Q730X: the burn tool ended without reporting, exit code " +
                       std::to_wstring(exitCode) + L"\n").c_str());
   FirmwareUpdateEnded(true);
@@ -462,7 +462,7 @@ PresenceFlags* CKavexQ460KbConfigDlg::KeyboardPage() {
 
 bool CKavexQ460KbConfigDlg::OpenHid() { return keyboardPage_ && session_.OpenHid(); }
 
-void CKavexQ460KbConfigDlg::ReadFirmwareVersion() { q730x::ReadFirmwareVersion(); }
+void CKavexQ460KbConfigDlg::ReadFirmwareVersion() { session_.ReadFirmwareVersion(); }
 
 void CKavexQ460KbConfigDlg::StartRetryTimer() { SetTimer(hwnd(), kHidRetryTimer, kHidRetryPeriodMs, nullptr); }
 

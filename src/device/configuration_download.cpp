@@ -7,8 +7,6 @@
 
 namespace q730x {
 
-MacroSlots MacroSlotTable;
-
 namespace {
 
 void Progress(HWND window, int position) {
@@ -55,7 +53,7 @@ void RunDownload(const DownloadTarget& target, HWND progressWindow) {
       return;
     }
     // No keyboard: nothing is written, and that is a failure, not a success.
-    job.written = !share.presence.deviceAbsent && WriteSnapshot(job.snapshot, MacroSlotTable, KeyboardSteps(target, progressWindow));
+    job.written = !share.presence.deviceAbsent && WriteSnapshot(job.snapshot, share.MacroSlotTable, KeyboardSteps(target, progressWindow));
   }
   if (job.written) {
     Progress(progressWindow, 100);

@@ -25,9 +25,6 @@ namespace q730x {
 // profile index it was started for); the finished job waits in the share's
 // mailbox.
 
-// Which macro went to which slot in the last download.
-extern MacroSlots MacroSlotTable;
-
 // What the keyboard session shares with its download workers and with
 // presence tracking. The session and every worker hold it by shared_ptr, so
 // a worker that was still waiting for the lock when the session ended finds
@@ -36,6 +33,8 @@ struct DownloadShare {
   std::mutex lock;         // one download at a time
   PresenceFlags presence;  // the one DeviceAbsent flag, set by presence tracking
   DownloadMailbox finished;
+  // Which macro went to which slot in the last download; under lock.
+  MacroSlots MacroSlotTable;
 
   // Set with the lock held, by the session as it stops; a worker reads it
   // after taking the lock.

@@ -9,8 +9,6 @@
 
 namespace q730x {
 
-std::atomic<std::uint32_t> FirmwareMajor{0};
-std::atomic<std::uint32_t> FirmwareMinor{0};
 
 namespace {
 
@@ -79,11 +77,10 @@ bool SetReportInterval(std::uint8_t intervalMs) {
   return SendCommand(MakeSetReportIntervalCommand(intervalMs));
 }
 
-bool ReadFirmwareVersion() {
+bool ReadFirmwareVersion(FirmwareVersion& version) {
   DeviceCommand reply{};
   if (!Query(CMD_READ_FIRMWARE_VERSION, reply)) return false;
-  FirmwareMajor = reply[1];
-  FirmwareMinor = reply[2];
+  version = {reply[1], reply[2]};
   return true;
 }
 

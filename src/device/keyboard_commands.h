@@ -7,7 +7,6 @@
 // device is not open.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,9 +18,11 @@ namespace q730x {
 constexpr unsigned kWaitAfterCommandMs = 10;
 constexpr unsigned kWaitBeforeChunkMs = 20;
 
-// Firmware version of the keyboard, 0.0 until the first successful read.
-extern std::atomic<std::uint32_t> FirmwareMajor;
-extern std::atomic<std::uint32_t> FirmwareMinor;
+// The keyboard's firmware version.
+struct FirmwareVersion {
+  std::uint32_t major = 0;
+  std::uint32_t minor = 0;
+};
 
 bool SendCommand(const DeviceCommand& command);
 // Reads the keyboard's 8 reply bytes into reply (left alone on failure).
@@ -33,8 +34,8 @@ bool WriteChunks(const std::uint8_t* data, std::size_t length);
 
 // intervalMs: 1, 2 or 8. The keyboard leaves and rejoins the bus afterwards.
 bool SetReportInterval(std::uint8_t intervalMs);
-// Updates FirmwareMajor and FirmwareMinor on success.
-bool ReadFirmwareVersion();
+// The version goes to version only on success.
+bool ReadFirmwareVersion(FirmwareVersion& version);
 // The interval in milliseconds goes to intervalMs only on success; it may be
 // 0 if the keyboard says so, so callers must not divide by it unchecked.
 bool ReadReportInterval(std::uint32_t& intervalMs);

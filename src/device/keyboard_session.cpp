@@ -4,7 +4,6 @@
 
 #include "device/action_platform.h"
 #include "device/key_event_actions.h"
-#include "model/profile_buffers.h"
 #include "model/profile_store.h"
 
 namespace q730x {
@@ -38,9 +37,9 @@ bool KeyboardSession::Start(HWND owner) {
     std::lock_guard hold(share_->lock);
     share_->pageGone = false;
   }
-  LoadProgramLinks();
-  LoadCurrentIndex();
-  LoadShown(buffers::nCurFile);
+  LoadProgramLinks(buffers_.ProCfg);
+  LoadCurrentIndex(buffers_.nCurFile);
+  LoadShown(buffers_.nCurFile);
   held_ = stored_;  // what the keyboard was last given
   StartDriverLink();
   SetTimer(window_, kProgramLinkTimer, kProgramLinkPeriodMs, nullptr);
@@ -75,7 +74,7 @@ void KeyboardSession::RateChangeSent() {
 }
 
 bool KeyboardSession::HasUnappliedEdits() const {
-  return !SnapshotOfBuffers(currentProfile_).SameEdits(stored_);
+  return !SnapshotOf(buffers_, currentProfile_).SameEdits(stored_);
 }
 
 bool KeyboardSession::HasPendingEdits(int profile) const {
@@ -87,10 +86,10 @@ bool KeyboardSession::HasPendingEdits(int profile) const {
 // kept for it over the buffers.
 void KeyboardSession::LoadShown(int profile) {
   currentProfile_ = profile;
-  LoadProfile(profile);
-  buffers::LastAppliedMatrix = buffers::KeyMatrix;
-  stored_ = SnapshotOfBuffers(profile);
-  if (std::optional<ProfileSnapshot> kept = pending_.Take(profile)) PutIntoBuffers(*kept);
+  LoadProfile(profile, buffers_);
+  buffers_.LastAppliedMatrix = buffers_.KeyMatrix;
+  stored_ = SnapshotOf(buffers_, profile);
+  if (std::optional<ProfileSnapshot> kept = pending_.Take(profile)) PutInto(buffers_, *kept);
 }
 
 void KeyboardSession::ShowProfile(int profile) {
@@ -99,21 +98,25 @@ void KeyboardSession::ShowProfile(int profile) {
 }
 
 void KeyboardSession::RestoreDefaults() {
-  stored_.link = buffers::ProCfg[std::size_t(currentProfile_)];  // the link as stored now
-  buffers::KeyMatrix = DefaultMatrix;
-  ConfigInfo& config = buffers::ConfigInfo;
+  stored_.link = buffers_.ProCfg[std::size_t(currentProfile_)];  // the link as stored now
+  buffers_.KeyMatrix = DefaultMatrix;
+  ConfigInfo& config = buffers_.ConfigInfo;
   config.reportRate = 125;
   config.valueA = 199, config.valueB = 47, config.valueC = 229, config.valueD = 2;
   std::fill(std::begin(config.text), std::end(config.text), u'\0');
-  buffers::ProCfg[std::size_t(currentProfile_)] = ProgramLink{};  // saved with the next link change
-  std::uint32_t* use = &buffers::MacroUse[std::size_t(currentProfile_) * kMatrixPositions];
+  buffers_.ProCfg[std::size_t(currentProfile_)] = ProgramLink{};  // saved with the next link change
+  std::uint32_t* use = MacroUseOf(buffers_, currentProfile_);
   std::fill(use, use + kMatrixPositions, 0u);
 }
 
 StoreWrite KeyboardSession::ProbeSave() const { return ProbeProfileSave(currentProfile_); }
 
+StoreWrite KeyboardSession::StoreLinks() const { return SaveProgramLinks(buffers_.ProCfg); }
+
+bool KeyboardSession::ReadFirmwareVersion() { return q730x::ReadFirmwareVersion(firmware_); }
+
 bool KeyboardSession::StartDownload(HWND progressWindow) {
-  return Download(SnapshotOfBuffers(currentProfile_), progressWindow);
+  return Download(SnapshotOf(buffers_, currentProfile_), progressWindow);
 }
 
 bool KeyboardSession::Download(const ProfileSnapshot& snapshot, HWND progressWindow, DownloadKind kind) {
@@ -164,7 +167,7 @@ void KeyboardSession::LinkSwitchFailed(const DownloadJob& job) {
   OutputDebugStringW((L"Q730X: the switch to profile " + std::to_wstring(job.snapshot.profile + 1) +
                       L" failed; profile " + std::to_wstring(heldProfile + 1) + L" is put back\n").c_str());
   if (currentProfile_ != heldProfile) {
-    if (HasUnappliedEdits()) pending_.Keep(SnapshotOfBuffers(currentProfile_));
+    if (HasUnappliedEdits()) pending_.Keep(SnapshotOf(buffers_, currentProfile_));
     LoadShown(heldProfile);
   }
   Download(stored_, nullptr, DownloadKind::PutBack);
@@ -181,24 +184,21 @@ void KeyboardSession::LinkSwitchFailed(const DownloadJob& job) {
 bool KeyboardSession::Stored(const DownloadJob& job, bool& refused) {
   const ProfileSnapshot& written = job.snapshot;
   const int profile = written.profile;
-  const ProfileSnapshot edited = SnapshotOfBuffers(currentProfile_);
-  const MacroUseTable editedUse = buffers::MacroUse;
-  const ProgramLinks links = buffers::ProCfg;
   // Only the written profile's own data is stored: the shown profile's
   // unapplied macro use stays out of the stored table.
-  std::copy(stored_.macroUse.begin(), stored_.macroUse.end(),
-            buffers::MacroUse.begin() + std::ptrdiff_t(currentProfile_) * kMatrixPositions);
-  PutIntoBuffers(written);
-  buffers::ProCfg = links;
-  buffers::nCurFile = profile;
-  SaveCurrentIndex();
-  const StoreWrite stored = SaveProfile(profile);
+  ProfileBuffers toStore;
+  toStore.KeyMatrix = written.matrix;
+  toStore.AuxInfo = written.aux;
+  toStore.ConfigInfo = written.config;
+  toStore.MacroUse = buffers_.MacroUse;
+  std::copy(stored_.macroUse.begin(), stored_.macroUse.end(), MacroUseOf(toStore, currentProfile_));
+  std::copy(written.macroUse.begin(), written.macroUse.end(), MacroUseOf(toStore, profile));
+  buffers_.nCurFile = profile;
+  SaveCurrentIndex(buffers_.nCurFile);
+  const StoreWrite stored = SaveProfile(profile, toStore);
   ExportProfileFiles(profile);
   const bool unchangedProfile = job.background && stored.refused();
   const bool saved = stored.done() || unchangedProfile;
-  // The edited profile back, as it was.
-  buffers::MacroUse = editedUse;
-  PutIntoBuffers(edited);
   held_ = written;
   if (!saved)
     OutputDebugStringW((L"Q730X: the keyboard took profile " + std::to_wstring(profile + 1) +
@@ -208,21 +208,21 @@ bool KeyboardSession::Stored(const DownloadJob& job, bool& refused) {
                         L" is on the keyboard; without administrator rights it is not stored as current\n").c_str());
   refused = !saved && stored.refused();
   if (profile != currentProfile_) return saved;
-  TakeWrittenKeys(buffers::KeyMatrix, job.started.matrix, written.matrix);
-  buffers::LastAppliedMatrix = written.matrix;
+  TakeWrittenKeys(buffers_.KeyMatrix, job.started.matrix, written.matrix);
+  buffers_.LastAppliedMatrix = written.matrix;
   if (!saved) return false;
   stored_ = written;
-  stored_.link = buffers::ProCfg[std::size_t(profile)];
+  stored_.link = buffers_.ProCfg[std::size_t(profile)];
   return true;
 }
 
 // A failed download changes nothing: all it was going to replace comes back.
 void KeyboardSession::PutBack(const DownloadJob& job) {
   if (job.snapshot.profile == currentProfile_) {
-    ProfileSnapshot edited = SnapshotOfBuffers(currentProfile_);
+    ProfileSnapshot edited = SnapshotOf(buffers_, currentProfile_);
     PutBackUnchanged(edited, job.started, stored_);
-    PutIntoBuffers(edited);
-    buffers::LastAppliedMatrix = stored_.matrix;
+    PutInto(buffers_, edited);
+    buffers_.LastAppliedMatrix = stored_.matrix;
   }
   ExportProfileFiles(-1);
 }
@@ -237,7 +237,7 @@ void KeyboardSession::OnLinkTimer() {
   const bool linked = profile && *profile >= 0 && *profile < kProfileCount;
   if (!linked || *profile != failedLinkProfile_) failedLinkProfile_ = -1;
   if (!linked || *profile == failedLinkProfile_) return;
-  if (HasUnappliedEdits()) pending_.Keep(SnapshotOfBuffers(currentProfile_));
+  if (HasUnappliedEdits()) pending_.Keep(SnapshotOf(buffers_, currentProfile_));
   LoadShown(*profile);
   // What is stored for it, not the edits kept for it.
   Download(stored_, nullptr, DownloadKind::LinkSwitch);

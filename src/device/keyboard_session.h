@@ -1,7 +1,8 @@
 // The keyboard session: the one owner of the keyboard's state while the
 // program runs. It holds the driver link and its event thread, the profile
-// being edited (the process-wide profile buffers, used on the window thread
-// only), what the keyboard holds, the edits kept for profiles not shown, the
+// being edited with the store-wide macro use, links and current index (its
+// profile buffers, used on the window thread only), what the keyboard holds,
+// the firmware version, the edits kept for profiles not shown, the
 // downloads, the program-link switching and the key-event actions. The main
 // window owns it; the keyboard page shows and edits through it. It works
 // whether or not the page exists: its messages go to a window of its own.
@@ -18,8 +19,10 @@
 #include "common/window_ids.h"
 #include "device/configuration_download.h"
 #include "device/driver_link.h"
+#include "device/keyboard_commands.h"
 #include "device/presence_tracker.h"
 #include "device/session_profiles.h"
+#include "model/profile_buffers.h"
 #include "model/store_write.h"
 
 namespace q730x {
@@ -106,6 +109,18 @@ class KeyboardSession {
   // What the keyboard holds: set by each successful download and at start.
   const ProfileSnapshot& held() const { return held_; }
 
+  // The shown profile with the store-wide macro use, program links and
+  // current index, as the pages show them. The pages edit the shown profile
+  // in place: an edit stays an edit until it is applied or dropped.
+  const ProfileBuffers& buffers() const { return buffers_; }
+  ProfileBuffers& buffers() { return buffers_; }
+  // Stores the program links (ProCfg) as they are now.
+  StoreWrite StoreLinks() const;
+
+  // The keyboard's firmware version as last read (0.0 before the first read).
+  bool ReadFirmwareVersion();
+  FirmwareVersion firmwareVersion() const { return firmware_; }
+
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -127,6 +142,8 @@ class KeyboardSession {
 
   HWND owner_ = nullptr;
   HWND window_ = nullptr;
+  ProfileBuffers buffers_;
+  FirmwareVersion firmware_;
   SessionHooks hooks_;
   std::unique_ptr<CUSBDriver> link_;
   std::shared_ptr<DownloadShare> share_ = std::make_shared<DownloadShare>();

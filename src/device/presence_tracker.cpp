@@ -4,8 +4,6 @@
 
 namespace q730x {
 
-std::atomic<bool> FirmwareUpdateActive{false};
-
 LRESULT PresenceTracker::OnDeviceChange(WPARAM wParam, LPARAM lParam) {
   const DeviceChange change = ReadDeviceChange(wParam, lParam);
   PresenceFlags* page = actions_.KeyboardPage();
@@ -29,7 +27,7 @@ void PresenceTracker::Arrived(PresenceFlags& page) {
 
 void PresenceTracker::Removed(PresenceFlags& page) {
   page.deviceAbsent = true;
-  if (!FirmwareUpdateActive && !page.rateChangePending) actions_.Exit();
+  if (!page.firmwareUpdateActive && !page.rateChangePending) actions_.Exit();
 }
 
 void PresenceTracker::OnRetryTimer() {

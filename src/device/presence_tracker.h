@@ -15,19 +15,22 @@
 namespace q730x {
 
 // Set while the firmware burn tool runs.
-extern std::atomic<bool> FirmwareUpdateActive;
 
 // The keyboard page's presence flags.
 struct PresenceFlags {
   // Removed and not back yet; the download worker reads it on its own thread.
   std::atomic<bool> deviceAbsent{false};
   bool rateChangePending = false;  // a report rate command was sent
+  // The burn tool runs (or is starting): the keyboard leaves the bus for its
+  // loader, which must not end the program.
+  bool firmwareUpdateActive = false;
 
   PresenceFlags() = default;
   PresenceFlags(bool absent, bool pending) : deviceAbsent(absent), rateChangePending(pending) {}
   PresenceFlags& operator=(const PresenceFlags& other) {
     deviceAbsent = other.deviceAbsent.load();
     rateChangePending = other.rateChangePending;
+    firmwareUpdateActive = other.firmwareUpdateActive;
     return *this;
   }
 };

@@ -5,17 +5,12 @@
 
 #include "model/key_layout_table.h"
 #include "model/macro_image.h"
-#include "model/profile_buffers.h"
 
 namespace q730x {
 
 namespace {
 
 bool SameBytes(const void* a, const void* b, std::size_t size) { return std::memcmp(a, b, size) == 0; }
-
-MacroUseRow::iterator RowOf(int profile) {
-  return buffers::MacroUse.begin() + std::ptrdiff_t(profile) * kMatrixPositions;
-}
 
 }  // namespace
 
@@ -24,23 +19,23 @@ bool ProfileSnapshot::SameEdits(const ProfileSnapshot& other) const {
          SameBytes(&config, &other.config, sizeof config);
 }
 
-ProfileSnapshot SnapshotOfBuffers(int profile) {
+ProfileSnapshot SnapshotOf(const ProfileBuffers& buffers, int profile) {
   ProfileSnapshot copy;
   copy.profile = profile;
-  copy.matrix = buffers::KeyMatrix;
-  copy.aux = buffers::AuxInfo;
-  std::copy_n(RowOf(profile), kMatrixPositions, copy.macroUse.begin());
-  copy.config = buffers::ConfigInfo;
-  copy.link = buffers::ProCfg[std::size_t(profile)];
+  copy.matrix = buffers.KeyMatrix;
+  copy.aux = buffers.AuxInfo;
+  std::copy_n(MacroUseOf(buffers, profile), kMatrixPositions, copy.macroUse.begin());
+  copy.config = buffers.ConfigInfo;
+  copy.link = buffers.ProCfg[std::size_t(profile)];
   return copy;
 }
 
-void PutIntoBuffers(const ProfileSnapshot& snapshot) {
-  buffers::KeyMatrix = snapshot.matrix;
-  buffers::AuxInfo = snapshot.aux;
-  std::copy(snapshot.macroUse.begin(), snapshot.macroUse.end(), RowOf(snapshot.profile));
-  buffers::ConfigInfo = snapshot.config;
-  buffers::ProCfg[std::size_t(snapshot.profile)] = snapshot.link;
+void PutInto(ProfileBuffers& buffers, const ProfileSnapshot& snapshot) {
+  buffers.KeyMatrix = snapshot.matrix;
+  buffers.AuxInfo = snapshot.aux;
+  std::copy(snapshot.macroUse.begin(), snapshot.macroUse.end(), MacroUseOf(buffers, snapshot.profile));
+  buffers.ConfigInfo = snapshot.config;
+  buffers.ProCfg[std::size_t(snapshot.profile)] = snapshot.link;
 }
 
 void TakeWrittenKeys(KeyMatrix& edited, const KeyMatrix& started, const KeyMatrix& written) {

@@ -15,6 +15,7 @@
 
 #include "model/key_code.h"
 #include "model/macro_record.h"
+#include "model/profile_buffers.h"
 #include "model/profile_data.h"
 
 namespace q730x {
@@ -34,9 +35,9 @@ struct ProfileSnapshot {
   bool SameEdits(const ProfileSnapshot& other) const;
 };
 
-// The edited profile as the process-wide buffers hold it, and back.
-ProfileSnapshot SnapshotOfBuffers(int profile);
-void PutIntoBuffers(const ProfileSnapshot& snapshot);
+// Profile (0..4) as buffers hold it, and back.
+ProfileSnapshot SnapshotOf(const ProfileBuffers& buffers, int profile);
+void PutInto(ProfileBuffers& buffers, const ProfileSnapshot& snapshot);
 
 // After a download of the edited profile: every key the user has not
 // changed since the download began takes the code the download wrote (macro

@@ -4,7 +4,6 @@
 #include "markup/markup_text.h"
 #include "model/key_name.h"
 #include "model/macro_store.h"
-#include "model/profile_buffers.h"
 
 namespace q730x {
 
@@ -145,11 +144,13 @@ void SetMacroNameLookup(MacroNameLookup lookup) {
   g_macroName = lookup ? std::move(lookup) : MacroNameLookup(StoredMacroName);
 }
 
-std::wstring KeyCaption(int position) { return KeyCaption(position, g_macroName); }
+std::wstring KeyCaption(const ProfileBuffers& profile, int position) {
+  return KeyCaption(profile, position, g_macroName);
+}
 
-std::wstring KeyCaption(int position, const MacroNameLookup& macroName) {
+std::wstring KeyCaption(const ProfileBuffers& profile, int position, const MacroNameLookup& macroName) {
   if (position < 0 || position >= kMatrixPositions) return std::wstring();
-  return CaptionOfCode(buffers::KeyMatrix[position], buffers::AuxInfo[position], macroName);
+  return CaptionOfCode(profile.KeyMatrix[position], profile.AuxInfo[position], macroName);
 }
 
 }  // namespace q730x

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "model/key_code.h"
+#include "model/profile_buffers.h"
 #include "model/profile_data.h"
 
 namespace q730x {
@@ -28,10 +29,10 @@ std::optional<std::wstring> StoredMacroName(std::uint32_t macroId);
 // is set (an empty one sets the store again).
 void SetMacroNameLookup(MacroNameLookup lookup);
 
-// The caption of the function the current key matrix holds at a position;
+// The caption of the function profile's KeyMatrix holds at a position;
 // empty for positions of 160 and more.
-std::wstring KeyCaption(int position);
+std::wstring KeyCaption(const ProfileBuffers& profile, int position);
 // The same with macro names from macroName.
-std::wstring KeyCaption(int position, const MacroNameLookup& macroName);
+std::wstring KeyCaption(const ProfileBuffers& profile, int position, const MacroNameLookup& macroName);
 
 }  // namespace q730x

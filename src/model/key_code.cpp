@@ -3,8 +3,6 @@
 
 namespace q730x {
 
-KeyMatrix DefaultMatrix;
-
 namespace {
 
 // Factory code of every matrix position, eight per row (0 = no function).
@@ -77,7 +75,7 @@ KeyMatrix FactoryMatrix() {
   return m;
 }
 
-void BuildDefaultMatrix() { DefaultMatrix = FactoryMatrix(); }
+const KeyMatrix DefaultMatrix = FactoryMatrix();
 
 std::uint8_t VirtualKeyToUsage(std::uint8_t virtualKey) {
   for (const UsagePair& p : KeyUsageTable)

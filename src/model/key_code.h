@@ -149,13 +149,10 @@ struct KeyMatrix {
 };
 static_assert(sizeof(KeyMatrix) == 640);
 
-// Factory assignments; filled by BuildDefaultMatrix once at start-up.
-extern KeyMatrix DefaultMatrix;
-
-// Clears DefaultMatrix and writes the factory codes.
-void BuildDefaultMatrix();
-// The factory matrix as a value, for code that needs it without the global.
+// The factory matrix as a value.
 KeyMatrix FactoryMatrix();
+// The factory assignments, made once, before anything runs.
+extern const KeyMatrix DefaultMatrix;
 
 // ---- Usage table -----------------------------------------------------------
 

@@ -1,7 +1,8 @@
-// The process-wide profile buffers: one copy each, zero at process start.
-// The profile store fills and saves them; the keyboard page, the download,
-// the key event handler and the dialogs read and change them directly.
-// Used on the window thread, except while a download runs (see the download).
+// The profile buffers as one value: the profile being shown and edited, the
+// store-wide macro use and program links, and the current index, named as
+// the store names them. The keyboard session owns the program's one copy and
+// the pages edit it through the session; the profile store loads into such a
+// value and saves from one, and tools and tests make their own.
 #pragma once
 
 #include <cstdint>
@@ -9,17 +10,24 @@
 #include "model/key_code.h"
 #include "model/profile_data.h"
 
-namespace q730x::buffers {
+namespace q730x {
 
-extern q730x::KeyMatrix KeyMatrix;          // the profile being shown and edited
-extern q730x::KeyMatrix LastAppliedMatrix;  // KeyMatrix as last loaded or downloaded
-extern AuxInfoTable AuxInfo;
-extern MacroUseTable MacroUse;
-extern q730x::ConfigInfo ConfigInfo;
-extern ProgramLinks ProCfg;
-extern std::int32_t nCurFile;                // 0..4: the profile last downloaded
+struct ProfileBuffers {
+  q730x::KeyMatrix KeyMatrix{};          // the profile being shown and edited
+  q730x::KeyMatrix LastAppliedMatrix{};  // KeyMatrix as last loaded or downloaded
+  AuxInfoTable AuxInfo{};
+  MacroUseTable MacroUse{};
+  q730x::ConfigInfo ConfigInfo{};
+  ProgramLinks ProCfg{};
+  std::int32_t nCurFile = 0;  // 0..4: the profile last downloaded
+};
 
-// Back to the state at process start (tests use it).
-void ClearAll();
+// The profile's row of MacroUse (profile 0..4).
+inline std::uint32_t* MacroUseOf(ProfileBuffers& buffers, int profile) {
+  return buffers.MacroUse.data() + std::size_t(profile) * kMatrixPositions;
+}
+inline const std::uint32_t* MacroUseOf(const ProfileBuffers& buffers, int profile) {
+  return buffers.MacroUse.data() + std::size_t(profile) * kMatrixPositions;
+}
 
-}  // namespace q730x::buffers
+}  // namespace q730x

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "model/file_io.h"
-#include "model/profile_buffers.h"
 #include "model/program_folder.h"
 #include "model/registry_values.h"
 
@@ -129,13 +128,13 @@ void CreateMissingProfiles() {
   for (int n = 0; n < kProfileCount; ++n) {
     if (ReadProfileKey(n)) continue;
     const UniqueRegKey key = CreateStoreKey(HKEY_LOCAL_MACHINE, ProfileKeyPath(n));
-    buffers::AuxInfo.fill(AuxRecord{});
-    buffers::ConfigInfo = ConfigInfo::Defaults();
-    buffers::MacroUse.fill(0);
+    const AuxInfoTable noTexts{};
+    const ConfigInfo settings = ConfigInfo::Defaults();
+    const MacroUseTable noMacros{};
     WriteBinary(key.get(), kMatrixValue, DefaultMatrix.bytes(), kMatrixBytes);
-    WriteBinary(key.get(), kAuxInfoValue, buffers::AuxInfo.data(), kAuxInfoBytes);
-    WriteBinary(key.get(), kConfigInfoValue, &buffers::ConfigInfo, kConfigInfoBytes);
-    WriteBinary(key.get(), kMacroUseCountValue, buffers::MacroUse.data(), kMacroUseBytes);
+    WriteBinary(key.get(), kAuxInfoValue, noTexts.data(), kAuxInfoBytes);
+    WriteBinary(key.get(), kConfigInfoValue, &settings, kConfigInfoBytes);
+    WriteBinary(key.get(), kMacroUseCountValue, noMacros.data(), kMacroUseBytes);
   }
 }
 
@@ -174,73 +173,73 @@ void SyncProfileFiles() {
   }
 }
 
-void LoadProfile(int n) {
+void LoadProfile(int n, ProfileBuffers& into) {
   if (!ValidProfile(n)) return;
   const UniqueRegKey key = ReadProfileKey(n);
   if (!key) {
     const UniqueRegKey created = CreateStoreKey(HKEY_LOCAL_MACHINE, ProfileKeyPath(n));
-    buffers::KeyMatrix = DefaultMatrix;
-    WriteBinary(created.get(), kMatrixValue, buffers::KeyMatrix.bytes(), kMatrixBytes);
-    buffers::AuxInfo.fill(AuxRecord{});
-    WriteBinary(created.get(), kAuxInfoValue, buffers::AuxInfo.data(), kAuxInfoBytes);
-    ResetRateAndText(buffers::ConfigInfo);
-    WriteBinary(created.get(), kConfigInfoValue, &buffers::ConfigInfo, kConfigInfoBytes);
+    into.KeyMatrix = DefaultMatrix;
+    WriteBinary(created.get(), kMatrixValue, into.KeyMatrix.bytes(), kMatrixBytes);
+    into.AuxInfo.fill(AuxRecord{});
+    WriteBinary(created.get(), kAuxInfoValue, into.AuxInfo.data(), kAuxInfoBytes);
+    ResetRateAndText(into.ConfigInfo);
+    WriteBinary(created.get(), kConfigInfoValue, &into.ConfigInfo, kConfigInfoBytes);
     return;
   }
   const std::wstring where = L"profile " + std::to_wstring(n);
   RepairKey repair(ProfileKeyPath(n));
-  if (!ReadFixedBinary(key.get(), kMatrixValue, buffers::KeyMatrix.bytes(), kMatrixBytes)) {
+  if (!ReadFixedBinary(key.get(), kMatrixValue, into.KeyMatrix.bytes(), kMatrixBytes)) {
     ReportRepair(key.get(), where, kMatrixValue);
-    buffers::KeyMatrix = DefaultMatrix;
-    repair.Write(kMatrixValue, buffers::KeyMatrix.bytes(), kMatrixBytes);
+    into.KeyMatrix = DefaultMatrix;
+    repair.Write(kMatrixValue, into.KeyMatrix.bytes(), kMatrixBytes);
   }
-  if (!ReadFixedBinary(key.get(), kAuxInfoValue, buffers::AuxInfo.data(), kAuxInfoBytes)) {
+  if (!ReadFixedBinary(key.get(), kAuxInfoValue, into.AuxInfo.data(), kAuxInfoBytes)) {
     ReportRepair(key.get(), where, kAuxInfoValue);
-    buffers::AuxInfo.fill(AuxRecord{});
-    repair.Write(kAuxInfoValue, buffers::AuxInfo.data(), kAuxInfoBytes);
+    into.AuxInfo.fill(AuxRecord{});
+    repair.Write(kAuxInfoValue, into.AuxInfo.data(), kAuxInfoBytes);
   }
   // MacroUseCount is carried along but never used: the root's MacroUse
   // overwrites the buffer below.
-  if (!ReadFixedBinary(key.get(), kMacroUseCountValue, buffers::MacroUse.data(), kMacroUseBytes)) {
+  if (!ReadFixedBinary(key.get(), kMacroUseCountValue, into.MacroUse.data(), kMacroUseBytes)) {
     ReportRepair(key.get(), where, kMacroUseCountValue);
-    buffers::MacroUse.fill(0);
-    repair.Write(kMacroUseCountValue, buffers::MacroUse.data(), kMacroUseBytes);
+    into.MacroUse.fill(0);
+    repair.Write(kMacroUseCountValue, into.MacroUse.data(), kMacroUseBytes);
   }
-  if (!ReadFixedBinary(key.get(), kConfigInfoValue, &buffers::ConfigInfo, kConfigInfoBytes)) {
+  if (!ReadFixedBinary(key.get(), kConfigInfoValue, &into.ConfigInfo, kConfigInfoBytes)) {
     ReportRepair(key.get(), where, kConfigInfoValue);
-    buffers::ConfigInfo = ConfigInfo::Defaults();
-    repair.Write(kConfigInfoValue, &buffers::ConfigInfo, kConfigInfoBytes);
+    into.ConfigInfo = ConfigInfo::Defaults();
+    repair.Write(kConfigInfoValue, &into.ConfigInfo, kConfigInfoBytes);
   }
   const UniqueRegKey root = ReadRoot();
-  if (!ReadFixedBinary(root.get(), kMacroUseValue, buffers::MacroUse.data(), kMacroUseBytes)) {
+  if (!ReadFixedBinary(root.get(), kMacroUseValue, into.MacroUse.data(), kMacroUseBytes)) {
     // Missing until the first save: only a value that is there but wrong is news.
     if (StoredValueFault(root.get(), kMacroUseValue) != L"is missing")
       ReportRepair(root.get(), L"the store's", kMacroUseValue);
-    buffers::MacroUse.fill(0);
-    RepairKey(kStoreRootPath).Write(kMacroUseValue, buffers::MacroUse.data(), kMacroUseBytes);
+    into.MacroUse.fill(0);
+    RepairKey(kStoreRootPath).Write(kMacroUseValue, into.MacroUse.data(), kMacroUseBytes);
   }
 }
 
-bool ReadProfile(int n) {
+bool ReadProfile(int n, ProfileBuffers& into) {
   if (!ValidProfile(n)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
   const UniqueRegKey key = ReadProfileKey(n);
   if (!key) return false;
-  if (!ReadFixedBinary(key.get(), kMatrixValue, buffers::KeyMatrix.bytes(), kMatrixBytes))
-    buffers::KeyMatrix = DefaultMatrix;
-  if (!ReadFixedBinary(key.get(), kAuxInfoValue, buffers::AuxInfo.data(), kAuxInfoBytes))
-    buffers::AuxInfo.fill(AuxRecord{});
-  if (!ReadFixedBinary(key.get(), kConfigInfoValue, &buffers::ConfigInfo, kConfigInfoBytes))
-    buffers::ConfigInfo = ConfigInfo::Defaults();
+  if (!ReadFixedBinary(key.get(), kMatrixValue, into.KeyMatrix.bytes(), kMatrixBytes))
+    into.KeyMatrix = DefaultMatrix;
+  if (!ReadFixedBinary(key.get(), kAuxInfoValue, into.AuxInfo.data(), kAuxInfoBytes))
+    into.AuxInfo.fill(AuxRecord{});
+  if (!ReadFixedBinary(key.get(), kConfigInfoValue, &into.ConfigInfo, kConfigInfoBytes))
+    into.ConfigInfo = ConfigInfo::Defaults();
   const UniqueRegKey root = ReadRoot();
-  if (!ReadFixedBinary(root.get(), kMacroUseValue, buffers::MacroUse.data(), kMacroUseBytes))
-    buffers::MacroUse.fill(0);
+  if (!ReadFixedBinary(root.get(), kMacroUseValue, into.MacroUse.data(), kMacroUseBytes))
+    into.MacroUse.fill(0);
   return true;
 }
 
-StoreWrite SaveProfile(int n) {
+StoreWrite SaveProfile(int n, const ProfileBuffers& profile) {
   if (!ValidProfile(n)) return StoreWrite::Failed(ERROR_INVALID_PARAMETER);
   // A key that vanished is made again and given the buffers as they are: the
   // matrix still points at the actions and macros that AuxInfo names. A key
@@ -249,16 +248,18 @@ StoreWrite SaveProfile(int n) {
   UniqueRegKey key = OpenStoreKey(HKEY_LOCAL_MACHINE, ProfileKeyPath(n));
   if (!key) key = CreateStoreKey(HKEY_LOCAL_MACHINE, ProfileKeyPath(n), &status);
   if (!key) return WriteOutcome(status);
-  bool saved = WriteBinary(key.get(), kMatrixValue, buffers::KeyMatrix.bytes(), kMatrixBytes);
-  saved = WriteBinary(key.get(), kAuxInfoValue, buffers::AuxInfo.data(), kAuxInfoBytes) && saved;
-  saved = WriteBinary(key.get(), kConfigInfoValue, &buffers::ConfigInfo, kConfigInfoBytes) && saved;
+  bool saved = WriteBinary(key.get(), kMatrixValue, profile.KeyMatrix.bytes(), kMatrixBytes);
+  saved = WriteBinary(key.get(), kAuxInfoValue, profile.AuxInfo.data(), kAuxInfoBytes) && saved;
+  saved = WriteBinary(key.get(), kConfigInfoValue, &profile.ConfigInfo, kConfigInfoBytes) && saved;
+  const MacroUseTable noMacros{};
+  const MacroUseTable* use = &profile.MacroUse;
   UniqueRegKey root = OpenStoreKey(HKEY_LOCAL_MACHINE, kStoreRootPath);
   if (!root) {
     root = CreateRoot(&status);
     if (!root) return WriteOutcome(status);
-    buffers::MacroUse.fill(0);
+    use = &noMacros;
   }
-  saved = WriteBinary(root.get(), kMacroUseValue, buffers::MacroUse.data(), kMacroUseBytes) && saved;
+  saved = WriteBinary(root.get(), kMacroUseValue, use->data(), kMacroUseBytes) && saved;
   return saved ? StoreWrite::Done() : StoreWrite::Failed(0);
 }
 
@@ -281,23 +282,22 @@ void ExportProfileFiles(int n) {
     if (n == -1 || n == p) WriteProfileFile(p, ProfileImageFromRegistry(p));
 }
 
-bool LoadProgramLinks() {
+bool LoadProgramLinks(ProgramLinks& links) {
   const UniqueRegKey root = ReadRoot();
-  if (ReadFixedBinary(root.get(), kProCfgValue, buffers::ProCfg.data(), kProCfgBytes)) return true;
+  if (ReadFixedBinary(root.get(), kProCfgValue, links.data(), kProCfgBytes)) return true;
   if (const std::wstring fault = StoredValueFault(root.get(), kProCfgValue); fault != L"is missing")
     ReportToDebugger(std::wstring(L"the program links ") + kProCfgValue + L" " + fault + L"; ignored");
   return false;
 }
 
-StoreWrite SaveProgramLinks() {
+StoreWrite SaveProgramLinks(const ProgramLinks& links) {
   LSTATUS status = ERROR_SUCCESS;
   const UniqueRegKey root = CreateRoot(&status);
   if (!root) return WriteOutcome(status);
-  return WriteBinary(root.get(), kProCfgValue, buffers::ProCfg.data(), kProCfgBytes) ? StoreWrite::Done()
-                                                                                      : StoreWrite::Failed(0);
+  return WriteBinary(root.get(), kProCfgValue, links.data(), kProCfgBytes) ? StoreWrite::Done() : StoreWrite::Failed(0);
 }
 
-bool LoadCurrentIndex() {
+bool LoadCurrentIndex(std::int32_t& nCurFile) {
   const UniqueRegKey root = ReadRoot();
   std::int32_t stored = 0;
   if (!ReadFixedBinary(root.get(), kCurrentIndexValue, &stored, sizeof stored)) {
@@ -308,15 +308,15 @@ bool LoadCurrentIndex() {
   // The index selects a profile and a profile button: keep it within 0..4.
   if (!ValidProfile(stored))
     ReportToDebugger(L"the current profile nCurFile is " + std::to_wstring(stored) + L"; the first profile is used");
-  buffers::nCurFile = ValidProfile(stored) ? stored : 0;
+  nCurFile = ValidProfile(stored) ? stored : 0;
   return true;
 }
 
-StoreWrite SaveCurrentIndex() {
+StoreWrite SaveCurrentIndex(std::int32_t nCurFile) {
   LSTATUS status = ERROR_SUCCESS;
   const UniqueRegKey root = CreateRoot(&status);
   if (!root) return WriteOutcome(status);
-  return WriteBinary(root.get(), kCurrentIndexValue, &buffers::nCurFile, sizeof buffers::nCurFile)
+  return WriteBinary(root.get(), kCurrentIndexValue, &nCurFile, sizeof nCurFile)
              ? StoreWrite::Done()
              : StoreWrite::Failed(0);
 }

@@ -1,14 +1,15 @@
 // The profile store: five profiles and the program-wide values in the
 // registry under HKEY_LOCAL_MACHINE\Software\KAVEX\Q730X, with a copy of each
 // profile in ProgramFolder() + "profile\N.cfg" (N = profile index + 1).
-// All operations work on the process-wide buffers (profile_buffers.h) and run
-// on the window thread. DefaultMatrix must be built before any of them.
+// Loads fill a ProfileBuffers value (profile_buffers.h) that the caller owns,
+// and saves write one; the store keeps nothing of its own.
 // Everything is read with read rights only, which a standard user has too;
 // the writes need an administrator and say when they were refused.
 #pragma once
 
 #include <string>
 
+#include "model/profile_buffers.h"
 #include "model/store_write.h"
 
 namespace q730x {
@@ -29,20 +30,24 @@ void CreateMissingProfiles();
 // alone.
 void SyncProfileFiles();
 
-// Fills KeyMatrix, AuxInfo, MacroUse and ConfigInfo from profile n (0..4).
-// Values that are missing or of the wrong type or size are replaced by their
-// defaults and written back (where the rights allow).
-void LoadProfile(int n);
+// Fills the KeyMatrix, AuxInfo, MacroUse and ConfigInfo of into from profile
+// n (0..4). Values that are missing or of the wrong type or size are replaced
+// by their defaults and written back (where the rights allow). A profile key
+// that is missing is created with the factory keys and no texts; its settings
+// get the default report rate and an empty text, and MacroUse is left as it was.
+void LoadProfile(int n, ProfileBuffers& into);
 
-// Fills the same buffers from profile n without writing anything, with read
+// Fills the same values from profile n without writing anything, with read
 // access only: a missing or damaged value reads as its default. False (with
-// the reason as the last error) when the profile's key does not open.
-bool ReadProfile(int n);
+// the reason as the last error, and into unchanged) when the profile's key
+// does not open.
+bool ReadProfile(int n, ProfileBuffers& into);
 
-// Writes KeyMatrix, AuxInfo and ConfigInfo to profile n and MacroUse to the root,
-// as they are; a profile key that vanished is created again. Not done when any
-// of them was not written.
-StoreWrite SaveProfile(int n);
+// Writes the KeyMatrix, AuxInfo and ConfigInfo of profile to profile n and
+// its MacroUse to the root, as they are; a profile key that vanished is
+// created again. A root that has to be created gets a MacroUse of zeros. Not
+// done when any of them was not written.
+StoreWrite SaveProfile(int n, const ProfileBuffers& profile);
 
 // Whether profile n can be saved now, in the registry and in its file: opens
 // its key and the root with the rights SaveProfile writes with and makes a
@@ -53,13 +58,13 @@ StoreWrite ProbeProfileSave(int n);
 // Writes profile n's file from what the registry holds; n = -1 writes all five.
 void ExportProfileFiles(int n);
 
-// ProCfg: returns whether the value was read; otherwise ProCfg is unchanged.
-bool LoadProgramLinks();
-StoreWrite SaveProgramLinks();
+// ProCfg: returns whether the value was read; otherwise links is unchanged.
+bool LoadProgramLinks(ProgramLinks& links);
+StoreWrite SaveProgramLinks(const ProgramLinks& links);
 
-// nCurFile: returns whether the value was read. A stored index outside 0..4
-// reads as 0.
-bool LoadCurrentIndex();
-StoreWrite SaveCurrentIndex();
+// nCurFile: returns whether the value was read; otherwise nCurFile is
+// unchanged. A stored index outside 0..4 reads as 0.
+bool LoadCurrentIndex(std::int32_t& nCurFile);
+StoreWrite SaveCurrentIndex(std::int32_t nCurFile);
 
 }  // namespace q730x

@@ -23,6 +23,11 @@ void CDlgAbout::SetFirmwareVersion(const std::wstring& text) {
   if (hwnd()) Invalidate();
 }
 
+void CDlgAbout::SetFirmwareVersion(FirmwareVersion version) {
+  firmware_ = version;
+  SetFirmwareVersion(std::to_wstring(version.major) + L"." + std::to_wstring(version.minor));
+}
+
 bool CDlgAbout::OnInitDialog() {
   SetWindowTextW(hwnd(), kAboutBoxTitle);
   LoadEmbeddedBitmaps(IDB_ABOUT_NORMAL, IDB_ABOUT_HOVER, IDB_ABOUT_PRESSED);
@@ -65,8 +70,8 @@ void CDlgAbout::StartUpdateCheck(UpdateKind kind) {
   UpdateCheckRequest request;
   request.aboutDialog = hwnd();
   request.kind = kind;
-  request.firmwareMajor = FirmwareMajor;
-  request.firmwareMinor = FirmwareMinor;
+  request.firmwareMajor = firmware_.major;
+  request.firmwareMinor = firmware_.minor;
   request.programVersion = Language.str_version;
   request.folder = UpdateCheckFolder(ProgramFolder());
   request.url = UpdateDescriptionUrl();

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "device/keyboard_commands.h"
 #include "pages/message_link.h"
 #include "resource.h"
 #include "skin/bitmap_button.h"
@@ -25,6 +26,8 @@ class CDlgAbout : public SkinnedDialog {
 
   // Shown as "<str_fwversion>: v<text>" when not empty, e.g. "1.2".
   void SetFirmwareVersion(const std::wstring& text);
+  // The keyboard's version, shown as major.minor and sent with a firmware check.
+  void SetFirmwareVersion(FirmwareVersion version);
   // The window that receives the firmware download request.
   void SetKeyboardPage(HWND page) { keyboardPage_ = page; }
   // Starts a check on its own thread and hides the dialog.
@@ -51,6 +54,7 @@ class CDlgAbout : public SkinnedDialog {
   void OnUpdateOutcome(UpdateOutcome outcome);
 
   std::wstring firmwareVersion_;
+  FirmwareVersion firmware_;
   HWND keyboardPage_ = nullptr;
   HWND promptTarget_ = nullptr;  // the keyboard page, as of the last firmware check
   WindowPtr<CMessageLink> prompt_;

@@ -4,15 +4,10 @@
 
 #include "device/key_event_actions.h"
 #include "model/macro_store.h"
-#include "model/profile_buffers.h"
 
 namespace q730x {
 
 namespace {
-
-std::uint32_t* ProfileMacroUse(int profile) {
-  return &buffers::MacroUse[std::size_t(profile) * kMatrixPositions];
-}
 
 std::uint32_t FirstWord(const char16_t* text) { return std::uint32_t(text[0]) | std::uint32_t(text[1]) << 16; }
 
@@ -33,13 +28,13 @@ bool UsedBy(const std::uint32_t* use, std::uint32_t id) {
 
 }  // namespace
 
-KeyEditResult ApplyKeyAssignment(const KeyAssignment& assignment, int profile) {
+KeyEditResult ApplyKeyAssignment(ProfileBuffers& buffers, const KeyAssignment& assignment, int profile) {
   const int p = assignment.position;
   if (p < 0 || p >= kMatrixPositions || profile < 0 || profile >= kProfileCount)
     return KeyEditResult::Unchanged;
-  KeyCode& key = buffers::KeyMatrix[p];
-  AuxRecord& aux = buffers::AuxInfo[p];
-  std::uint32_t* use = ProfileMacroUse(profile);
+  KeyCode& key = buffers.KeyMatrix[p];
+  AuxRecord& aux = buffers.AuxInfo[p];
+  std::uint32_t* use = MacroUseOf(buffers, profile);
   const KeyCode chosen = assignment.code;
 
   // Decide first, so that a refused macro leaves the key exactly as it was.
@@ -72,14 +67,14 @@ KeyEditResult ApplyKeyAssignment(const KeyAssignment& assignment, int profile) {
   return KeyEditResult::Changed;
 }
 
-bool DropMissingMacro(int position, int profile,
+bool DropMissingMacro(ProfileBuffers& buffers, int position, int profile,
                       const std::function<bool(std::uint32_t macroId)>& macroStored) {
-  KeyCode& key = buffers::KeyMatrix[position];
+  KeyCode& key = buffers.KeyMatrix[position];
   if (key.type != KT_MACRO) return false;
-  const std::uint32_t id = buffers::AuxInfo[position].MacroId();
+  const std::uint32_t id = buffers.AuxInfo[position].MacroId();
   if (macroStored ? macroStored(id) : LoadMacro(id).has_value()) return false;
   key = DefaultMatrix[position];
-  std::uint32_t* use = ProfileMacroUse(profile);
+  std::uint32_t* use = MacroUseOf(buffers, profile);
   for (int p = 0; p < kMatrixPositions; ++p)
     if (use[p] == id) {
       use[p] = 0;

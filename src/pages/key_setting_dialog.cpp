@@ -90,7 +90,7 @@ bool CSettingDlg::OnInitDialog() {
   CreatePages();
   MakeUsableByKeys();
   SwitchPage(kCombo);
-  currentText_ = Language.str_buttondefault + KeyCaption(assignment_.position);
+  currentText_ = Language.str_buttondefault + currentFunction_;
   return true;
 }
 

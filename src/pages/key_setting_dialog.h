@@ -43,6 +43,8 @@ class CSettingDlg : public SettingSkinDialog {
 
   // Cleared at construction; the keyboard page sets its position before RunModal.
   KeyAssignment& assignment() { return assignment_; }
+  // The caption of the key's function now, shown after "Now:" (set before the dialog opens).
+  void SetCurrentFunction(std::wstring caption) { currentFunction_ = std::move(caption); }
   int currentPage() const { return currentPage_; }
   const std::wstring& currentAssignmentText() const { return currentText_; }
 
@@ -87,6 +89,7 @@ class CSettingDlg : public SettingSkinDialog {
   KeyAssignment assignment_{};
   int currentPage_ = kCombo;
   std::wstring currentText_;
+  std::wstring currentFunction_;
   std::array<CGDIBitmapBtn, 8> buttons_;
   // Members, so their windows (children of the dialog's) go with the
   // dialog's window before the objects are deleted.

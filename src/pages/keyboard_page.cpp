@@ -184,7 +184,7 @@ void CKeyboardDlg::UpdateProfileMarks() {
 void CKeyboardDlg::TextEdited() {
   wchar_t text[kAuxTextUnits] = {};
   GetDlgItemTextW(hwnd(), kTextFieldId, text, kAuxTextUnits);
-  std::copy(std::begin(text), std::end(text), std::begin(buffers::ConfigInfo.text));
+  std::copy(std::begin(text), std::end(text), std::begin(session_.buffers().ConfigInfo.text));
   UpdateProfileMarks();
 }
 
@@ -192,10 +192,10 @@ void CKeyboardDlg::UpdateKey(int entry, const MacroNameLookup& macroName) {
   const KeyLayoutEntry& key = KeyLayoutTable[entry];
   if (EmptyRect(key)) return;  // never seen, never clicked
   const int p = key.position;
-  const bool changed = !(buffers::KeyMatrix[p] == DefaultMatrix[p]);
+  const bool changed = !(session_.buffers().KeyMatrix[p] == DefaultMatrix[p]);
   CGDIBitmapBtn& button = keys_[entry];
   button.SetChecked(changed);  // repaints only when the mark changes
-  const std::wstring caption = changed ? KeyCaption(p, macroName) : std::wstring();
+  const std::wstring caption = changed ? KeyCaption(session_.buffers(), p, macroName) : std::wstring();
   // A key that never had a caption has no tooltip to clear.
   if (!button.tooltip().text().empty() || !caption.empty()) button.SetTooltip(caption);
   NameKeyButton(button, p, caption);
@@ -212,13 +212,13 @@ void CKeyboardDlg::RefreshKeys() {
   };
   const auto macroStored = [&macroName](std::uint32_t id) { return macroName(id).has_value(); };
   for (const KeyLayoutEntry& key : KeyLayoutTable)
-    DropMissingMacro(key.position, currentProfile(), macroStored);
+    DropMissingMacro(session_.buffers(), key.position, currentProfile(), macroStored);
   if (captionsOn_)
     for (int entry = 0; entry < kKeyButtons; ++entry) UpdateKey(entry, macroName);
   UpdateProgramLink();
   // Set only when it differs: setting the same text again costs a trip to
   // the window system and moves the caret of a field being typed in.
-  const std::u16string_view text = buffers::ConfigInfo.Text();
+  const std::u16string_view text = session_.buffers().ConfigInfo.Text();
   const std::wstring wanted(text.begin(), text.end());
   wchar_t shown[kAuxTextUnits] = {};
   GetDlgItemTextW(hwnd(), kTextFieldId, shown, kAuxTextUnits);
@@ -235,9 +235,10 @@ void CKeyboardDlg::ShowKeyButtons() {
 void CKeyboardDlg::EditKey(int entry) {
   CSettingDlg dialog;
   dialog.assignment().position = KeyLayoutTable[entry].position;
+  dialog.SetCurrentFunction(KeyCaption(session_.buffers(), dialog.assignment().position));
   if (dialog.RunModal(hwnd()) != IDOK) return;
   if (!hwnd()) return;  // the page went while the dialog ran
-  if (ApplyKeyAssignment(dialog.assignment(), currentProfile()) == KeyEditResult::MacroLimit)
+  if (ApplyKeyAssignment(session_.buffers(), dialog.assignment(), currentProfile()) == KeyEditResult::MacroLimit)
     ShowMessageBox(Language.str_macrolimit);
   // Every button of this position shows the change.
   for (int other = 0; other < kKeyButtons; ++other)
@@ -278,7 +279,7 @@ void CKeyboardDlg::Restore() {
 void CKeyboardDlg::Apply() {
   wchar_t text[kAuxTextUnits] = {};
   GetDlgItemTextW(hwnd(), kTextFieldId, text, kAuxTextUnits);
-  std::copy(std::begin(text), std::end(text), std::begin(buffers::ConfigInfo.text));
+  std::copy(std::begin(text), std::end(text), std::begin(session_.buffers().ConfigInfo.text));
   if (SaveRefused()) return;
   StartDownload(true);
 }
@@ -296,7 +297,7 @@ void CKeyboardDlg::ChangeRate() {
   // The rate is sent at once and stored with the next Apply, which would
   // be refused: the keyboard would keep a rate the store does not hold.
   if (SaveRefused()) return;
-  if (ChangeReportRate(buffers::ConfigInfo.reportRate, session_.Presence().rateChangePending, hwnd()))
+  if (ChangeReportRate(session_.buffers().ConfigInfo.reportRate, session_.Presence().rateChangePending, hwnd()))
     session_.RateChangeSent();
   UpdateProfileMarks();
 }
@@ -305,7 +306,7 @@ void CKeyboardDlg::ChangeRate() {
 // the image is ready for the burn tool. One at a time, and none while the
 // tool runs.
 void CKeyboardDlg::StartFirmwareDownload() {
-  if (firmwareDownloadRunning_ || FirmwareUpdateActive) return;
+  if (firmwareDownloadRunning_ || session_.Presence().firmwareUpdateActive) return;
   // The image goes beside the burn tool, where only administrators may write.
   if (ProbeFolderWrite(ProgramFolder() + L"FWUpdate\\").refused()) return TellAdministratorNeeded();
   const FirmwareOffer offer = NewFirmwareLocation();
@@ -320,14 +321,14 @@ void CKeyboardDlg::StartFirmwareDownload() {
 
 void CKeyboardDlg::StartBurnTool() {
   firmwareDownloadRunning_ = false;
-  if (FirmwareUpdateActive) return;  // the burn tool already runs
+  if (session_.Presence().firmwareUpdateActive) return;  // the burn tool already runs
   // Set before the start: the keyboard leaves the bus as soon as the tool
   // puts it into its loader, which must not end the program.
-  FirmwareUpdateActive = true;
+  session_.Presence().firmwareUpdateActive = true;
   const std::wstring tool = ProgramFolder() + L"FWUpdate\\Q730XBurn.exe";
   if (!StartWatchedBurnTool(tool, GetParent(hwnd()))) {
     // No tool to report back: say the update failed and carry on as before.
-    FirmwareUpdateActive = false;
+    session_.Presence().firmwareUpdateActive = false;
     ShowMessageBox(Language.str_updateover2);
     return;
   }

@@ -8,8 +8,6 @@
 #include <optional>
 
 #include "markup/language_table.h"
-#include "model/profile_buffers.h"
-#include "model/profile_store.h"
 #include "pages/keyboard_page.h"
 #include "pages/message_box.h"
 #include "pages/path_picker.h"
@@ -29,25 +27,25 @@ std::optional<std::wstring> PickProgram(HWND owner, const wchar_t* filter, DWORD
   return ShowOpenFileDialog(request, owner, flags);
 }
 
-void StoreLinkName(int profile, const std::wstring& name) {
-  ProgramLink& link = buffers::ProCfg[profile];
+void StoreLinkName(ProgramLink& link, const std::wstring& name) {
   std::fill(std::begin(link.program), std::end(link.program), u'\0');
   const std::size_t units = std::min(name.size(), std::size_t(kAuxTextUnits - 1));
   std::copy(name.begin(), name.begin() + units, link.program);
 }
 
-std::wstring LinkName(int profile) {
-  const std::u16string_view program = buffers::ProCfg[profile].Program();
+std::wstring LinkName(const ProgramLink& link) {
+  const std::u16string_view program = link.Program();
   return FileNamePart(std::wstring(program.begin(), program.end()));
 }
 
 }  // namespace
 
 void CKeyboardDlg::UpdateProgramLink() {
-  const bool linked = buffers::ProCfg[currentProfile()].enabled != 0;
+  const ProgramLink& link = session_.buffers().ProCfg[std::size_t(currentProfile())];
+  const bool linked = link.enabled != 0;
   linkBox_.SetChecked(linked);
   if (programName_.hwnd()) ShowWindow(programName_.hwnd(), linked ? SW_SHOW : SW_HIDE);
-  const std::wstring name = LinkName(currentProfile());
+  const std::wstring name = LinkName(link);
   programName_.SetText(name);
   programName_.SetTooltip(name);
 }
@@ -55,11 +53,11 @@ void CKeyboardDlg::UpdateProgramLink() {
 // A link is stored as soon as it changes. One the store refuses is not
 // changed at all: the page shows the links as stored again.
 void CKeyboardDlg::KeepLinks(const ProgramLinks& before) {
-  const StoreWrite saved = SaveProgramLinks();
+  const StoreWrite saved = session_.StoreLinks();
   if (saved) return;
   OutputDebugStringW((L"Q730X: the program links were not stored (error " + std::to_wstring(saved.error()) +
                       L"); they stay as they were\n").c_str());
-  buffers::ProCfg = before;
+  session_.buffers().ProCfg = before;
   UpdateProgramLink();
   if (saved.refused()) TellAdministratorNeeded();
 }
@@ -67,10 +65,11 @@ void CKeyboardDlg::KeepLinks(const ProgramLinks& before) {
 void CKeyboardDlg::ToggleProgramLink() {
   // Without the rights to store it, no link is changed and no program is asked for.
   if (SaveRefused()) return UpdateProgramLink();
-  const ProgramLinks before = buffers::ProCfg;
-  ProgramLink& link = buffers::ProCfg[currentProfile()];
+  ProgramLinks& links = session_.buffers().ProCfg;
+  const ProgramLinks before = links;
+  ProgramLink& link = links[std::size_t(currentProfile())];
   if (linkBox_.checked()) {
-    StoreLinkName(currentProfile(), L"");
+    StoreLinkName(link, L"");
     linkBox_.SetChecked(false);
     link.enabled = 0;
     ShowWindow(programName_.hwnd(), SW_HIDE);
@@ -81,13 +80,13 @@ void CKeyboardDlg::ToggleProgramLink() {
   const std::optional<std::wstring> path =
       PickProgram(hwnd(), L"exe(*.exe)|*.exe|", OFN_OVERWRITEPROMPT, nullptr);
   const std::wstring name = path ? FileNamePart(*path) : std::wstring();
-  if (!path || LinkedAlready(name, currentProfile())) {
+  if (!path || LinkedAlready(links, name, currentProfile())) {
     if (path) ShowMessageBox(Language.str_relate_prompt);
     linkBox_.SetChecked(false);
     link.enabled = 0;
     return;
   }
-  StoreLinkName(currentProfile(), name);
+  StoreLinkName(link, name);
   link.enabled = 1;
   programName_.SetText(name);
   programName_.SetTooltip(name);
@@ -97,16 +96,17 @@ void CKeyboardDlg::ToggleProgramLink() {
 
 void CKeyboardDlg::ChooseLinkedProgram() {
   if (SaveRefused()) return;
-  const ProgramLinks before = buffers::ProCfg;
+  const ProgramLinks before = session_.buffers().ProCfg;
   const std::optional<std::wstring> path =
       PickProgram(hwnd(), L"(*.exe)|*.exe||", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, L"c:\\Program Files");
   if (!path || !hwnd()) return;
   const std::wstring name = FileNamePart(*path);
-  if (LinkedAlready(name, currentProfile())) {
+  ProgramLinks& links = session_.buffers().ProCfg;
+  if (LinkedAlready(links, name, currentProfile())) {
     ShowMessageBox(Language.str_relate_prompt);
     return;
   }
-  StoreLinkName(currentProfile(), name);
+  StoreLinkName(links[std::size_t(currentProfile())], name);
   programName_.SetText(name);
   programName_.SetTooltip(name);
   KeepLinks(before);

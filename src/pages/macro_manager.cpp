@@ -4,7 +4,6 @@
 
 #include "device/key_tap_binding.h"
 #include "markup/language_table.h"
-#include "model/profile_buffers.h"
 #include "pages/macro_steps.h"
 #include "pages/message_box.h"
 #include "pages/rights_box.h"
@@ -60,8 +59,8 @@ std::u16string RecordText(const std::wstring& text) { return std::u16string(text
 
 }  // namespace
 
-CMacroDlg::CMacroDlg(MacroRoot root)
-    : SkinnedDialog(kTemplate, kPageSize, DialogKeys::Swallowed), root_(std::move(root)) {}
+CMacroDlg::CMacroDlg(MacroRoot root, const MacroUseTable& macroUse)
+    : SkinnedDialog(kTemplate, kPageSize, DialogKeys::Swallowed), root_(std::move(root)), macroUse_(macroUse) {}
 
 bool CMacroDlg::OnInitDialog() {
   SetWindowTextW(hwnd(), kMacroManagerTitle);
@@ -502,8 +501,9 @@ void CMacroDlg::DeleteMacro() {
   const std::uint32_t id = macros_.data(selected);
   bool stopped = false;
   if (ReadMacro(root_, id)) {
-    for (std::size_t i = 0; i < buffers::MacroUse.size() && !stopped; ++i)
-      if (buffers::MacroUse[i] == id) stopped = ShowMessageBox(Language.str_macro_msg) == IDOK;
+    const MacroUseTable& use = macroUse_;
+    for (std::size_t i = 0; i < use.size() && !stopped; ++i)
+      if (use[i] == id) stopped = ShowMessageBox(Language.str_macro_msg) == IDOK;
   }
   if (stopped) {
     // The macro stays, and so do its steps: an empty list here would let the

@@ -14,6 +14,7 @@
 
 #include "common/window_ids.h"
 #include "model/macro_store.h"
+#include "model/profile_data.h"
 #include "resource.h"
 #include "skin/bitmap_button.h"
 #include "skin/gdi_handles.h"
@@ -34,8 +35,11 @@ class CMacroDlg : public SkinnedDialog {
   // New refuses while the list holds more than this many macros.
   static constexpr int kMaxListedMacros = 100;
 
-  // The store the page works on: the main window hands it the macro root.
-  explicit CMacroDlg(MacroRoot root);
+  // The store the page works on: the main window hands it the macro root,
+  // and the macro use of the profiles (the keyboard session's), which must
+  // outlive the page: a macro that keys use is deleted only when the user
+  // says so.
+  CMacroDlg(MacroRoot root, const MacroUseTable& macroUse);
 
   // The main window shows the page: the macro list is filled again; the
   // macro whose steps are shown stays selected.
@@ -115,6 +119,7 @@ class CMacroDlg : public SkinnedDialog {
   void ClosePanels();
 
   MacroRoot root_;
+  const MacroUseTable& macroUse_;
   CListBoxEx macros_, steps_;
   CGDIBitmapBtn record_, new_, delete_, insert_, deleteStep_, modify_, skipPauses_;
   std::array<CGDIBitmapBtn, 3> modes_;

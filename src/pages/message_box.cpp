@@ -8,7 +8,16 @@
 
 namespace q730x {
 
-bool MessageBoxOpen = false;
+namespace {
+
+bool boxOpen = false;  // the window thread's; boxes are modal on it
+
+}  // namespace
+
+bool MessageBoxOpen() { return boxOpen; }
+
+MessageBoxOpenScope::MessageBoxOpenScope() : before_(boxOpen) { boxOpen = true; }
+MessageBoxOpenScope::~MessageBoxOpenScope() { boxOpen = before_; }
 
 INT_PTR ShowMessageBox(const std::wstring& text) {
   CMsgBox box;

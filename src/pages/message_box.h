@@ -9,16 +9,16 @@
 
 namespace q730x {
 
-// Set while a message box is open; the main window ignores close requests then.
-extern bool MessageBoxOpen;
+// True while a message box is open; the main window ignores close requests then.
+bool MessageBoxOpen();
 
-// Sets MessageBoxOpen for as long as a box is open, however it ends. A box
-// opened while another is open gives the flag back as it found it, so the
-// outer box still counts as open.
+// Counts as an open message box for as long as it lives, however the box
+// ends. A box opened while another is open gives the flag back as it found
+// it, so the outer box still counts as open.
 class MessageBoxOpenScope {
  public:
-  MessageBoxOpenScope() : before_(MessageBoxOpen) { MessageBoxOpen = true; }
-  ~MessageBoxOpenScope() { MessageBoxOpen = before_; }
+  MessageBoxOpenScope();
+  ~MessageBoxOpenScope();
   MessageBoxOpenScope(const MessageBoxOpenScope&) = delete;
   MessageBoxOpenScope& operator=(const MessageBoxOpenScope&) = delete;
 

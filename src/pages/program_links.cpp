@@ -5,15 +5,14 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "model/profile_buffers.h"
 #include "model/win_handles.h"
 
 namespace q730x {
 
 namespace {
 
-std::wstring LinkName(int profile) {
-  const std::u16string_view program = buffers::ProCfg[profile].Program();
+std::wstring LinkName(const ProgramLinks& links, int profile) {
+  const std::u16string_view program = links[std::size_t(profile)].Program();
   return std::wstring(program.begin(), program.end());
 }
 
@@ -24,11 +23,11 @@ std::wstring FileNamePart(std::wstring_view path) {
   return std::wstring(slash == std::wstring_view::npos ? path : path.substr(slash + 1));
 }
 
-bool LinkedAlready(std::wstring_view name, int current) {
+bool LinkedAlready(const ProgramLinks& links, std::wstring_view name, int current) {
   if (name.empty()) return false;
   for (int i = 0; i < kProfileCount; ++i) {
     if (i == current) continue;
-    const std::wstring link = FileNamePart(LinkName(i));
+    const std::wstring link = FileNamePart(LinkName(links, i));
     // Whole names, letter case ignored, as the file system compares them.
     if (CompareStringOrdinal(link.data(), int(link.size()), name.data(), int(name.size()), TRUE) == CSTR_EQUAL)
       return true;
@@ -36,18 +35,18 @@ bool LinkedAlready(std::wstring_view name, int current) {
   return false;
 }
 
-std::optional<int> ProfileLinkedTo(std::wstring_view program, int current) {
+std::optional<int> ProfileLinkedTo(const ProgramLinks& links, std::wstring_view program, int current) {
   for (int i = 0; i < kProfileCount; ++i) {
-    if (buffers::ProCfg[i].enabled == 0) continue;
-    const std::wstring link = LinkName(i);
+    if (links[std::size_t(i)].enabled == 0) continue;
+    const std::wstring link = LinkName(links, i);
     if (link.empty()) continue;
     if (FileNamePart(link) == program && i != current) return i;
   }
   return std::nullopt;
 }
 
-bool AnyLinkEnabled() {
-  for (const ProgramLink& link : buffers::ProCfg)
+bool AnyLinkEnabled(const ProgramLinks& links) {
+  for (const ProgramLink& link : links)
     if (link.enabled != 0) return true;
   return false;
 }

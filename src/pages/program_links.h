@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/profile_data.h"
+
 namespace q730x {
 
 // The part of a path after its last backslash (the whole text without one).
@@ -15,14 +17,14 @@ std::wstring FileNamePart(std::wstring_view path);
 
 // True when name is not empty and the link of a profile other than current
 // names the same file, compared whole with letter case ignored.
-bool LinkedAlready(std::wstring_view name, int current);
+bool LinkedAlready(const ProgramLinks& links, std::wstring_view name, int current);
 
 // The profile, other than current, whose enabled link names exactly this
 // program (letter case counts); the first one wins.
-std::optional<int> ProfileLinkedTo(std::wstring_view program, int current);
+std::optional<int> ProfileLinkedTo(const ProgramLinks& links, std::wstring_view program, int current);
 
 // True when any profile's link is switched on.
-bool AnyLinkEnabled();
+bool AnyLinkEnabled(const ProgramLinks& links);
 
 // The base name of the main module of the process that owns the foreground
 // window, or "Unknow" when it cannot be found.

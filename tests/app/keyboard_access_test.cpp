@@ -154,7 +154,6 @@ class KeyboardAccessTest : public KeyboardPageTest {
  protected:
   static void SetUpTestSuite() {
     KeyboardPageTest::SetUpTestSuite();
-    BuildDefaultMatrix();
     LoadLanguage(DistFolder() + L"language.xml");  // captions use the texts
   }
   const LanguageTable& texts_ = Language;
@@ -236,7 +235,7 @@ std::vector<std::wstring> EntryStrings(HWND list) {
 class NamedControlsTest : public KeyboardAccessTest {
  protected:
   void BeforeStart() override {
-    EditStoredProfile(0, [] { buffers::KeyMatrix[9] = MakeKeyCode(0x06, KM_CTRL); });
+    EditStoredProfile(0, [](ProfileBuffers& buffers) { buffers.KeyMatrix[9] = MakeKeyCode(0x06, KM_CTRL); });
     MacroRecord macro;
     macro.SetFormat(kMacroFormat);
     macro.SetId(0x100);

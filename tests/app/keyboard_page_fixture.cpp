@@ -145,32 +145,32 @@ void StoreMacro(std::uint32_t id) {
   ASSERT_TRUE(WriteMacro(DefaultMacroRoot(), *record));
 }
 
-void EditStoredProfile(int profile, const std::function<void()>& change) {
+void EditStoredProfile(int profile, const std::function<void(ProfileBuffers&)>& change) {
   SetProgramFolder(DistFolder());
-  BuildDefaultMatrix();
   CreateMissingProfiles();
-  LoadProfile(profile);
-  change();
-  SaveProfile(profile);
+  ProfileBuffers buffers;
+  LoadProfile(profile, buffers);
+  change(buffers);
+  SaveProfile(profile, buffers);
 }
 
-void PutMacroOnKey(int profile, int position, std::uint32_t id) {
-  buffers::KeyMatrix[position] = MakeMacroCode();
-  buffers::AuxInfo[position].Clear();
-  buffers::AuxInfo[position].SetMacroId(id);
-  buffers::MacroUse[std::size_t(profile) * kMatrixPositions + std::size_t(position)] = id;
+void PutMacroOnKey(ProfileBuffers& buffers, int profile, int position, std::uint32_t id) {
+  buffers.KeyMatrix[position] = MakeMacroCode();
+  buffers.AuxInfo[position].Clear();
+  buffers.AuxInfo[position].SetMacroId(id);
+  buffers.MacroUse[std::size_t(profile) * kMatrixPositions + std::size_t(position)] = id;
 }
 
 void LinkStoredProfile(int profile, const std::u16string& program) {
   SetProgramFolder(DistFolder());
   CreateMissingProfiles();
-  // A store without links must not inherit an earlier test's links from this process.
-  if (!LoadProgramLinks()) buffers::ProCfg = {};
-  ProgramLink& link = buffers::ProCfg[profile];
+  ProgramLinks links{};
+  LoadProgramLinks(links);
+  ProgramLink& link = links[std::size_t(profile)];
   link = ProgramLink{};
   link.enabled = 1;
   std::copy(program.begin(), program.end(), link.program);
-  SaveProgramLinks();
+  SaveProgramLinks(links);
 }
 
 void KeyboardPageTest::SetUpTestSuite() {

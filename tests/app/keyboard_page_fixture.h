@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "model/profile_buffers.h"
 #include "utility_process.h"
 #include "virtual_keyboard_instance.h"
 
@@ -77,11 +78,11 @@ bool WaitForCurrentProfile(int profile, bool& progressBoxSeen);
 // through the store's own code (the registry; the utility copies the files).
 // A two-step macro stored under id.
 void StoreMacro(std::uint32_t id);
-// Loads profile index 0..4 (created when missing), lets change edit the
-// process-wide buffers, and saves it.
-void EditStoredProfile(int profile, const std::function<void()>& change);
-// Gives the key at position the macro id in the buffers of profile.
-void PutMacroOnKey(int profile, int position, std::uint32_t id);
+// Loads profile index 0..4 (created when missing) into buffers of its own,
+// lets change edit them, and saves it.
+void EditStoredProfile(int profile, const std::function<void(ProfileBuffers&)>& change);
+// Gives the key at position the macro id in buffers, as a key of profile.
+void PutMacroOnKey(ProfileBuffers& buffers, int profile, int position, std::uint32_t id);
 // Links profile index 0..4 to a program file name.
 void LinkStoredProfile(int profile, const std::u16string& program);
 

@@ -93,9 +93,9 @@ class RefusedRestoreTest : public KeyboardPageTest {
  protected:
   void BeforeStart() override {
     StoreMacro(0x7300);
-    EditStoredProfile(0, [] {
-      buffers::ConfigInfo.text[0] = u'x';
-      PutMacroOnKey(0, 11, 0x7300);
+    EditStoredProfile(0, [](ProfileBuffers& buffers) {
+      buffers.ConfigInfo.text[0] = u'x';
+      PutMacroOnKey(buffers, 0, 11, 0x7300);
     });
     LinkStoredProfile(0, u"game.exe");
   }
@@ -356,7 +356,7 @@ class MacroKeyPageTest : public KeyboardPageTest {
  protected:
   void BeforeStart() override {
     StoreMacro(kMacroId);
-    EditStoredProfile(0, [] { PutMacroOnKey(0, kEsc, kMacroId); });
+    EditStoredProfile(0, [](ProfileBuffers& buffers) { PutMacroOnKey(buffers, 0, kEsc, kMacroId); });
   }
 };
 

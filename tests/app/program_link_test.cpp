@@ -36,9 +36,10 @@ TEST_F(ProgramLinkTest, TheLinkedProgramInFrontDownloadsItsProfileWithoutABox) {
   ChooseInOpenFileDialog(main_, L"C:\\windows\\notepad.exe");
   ASSERT_TRUE(WaitUntil(
       [](HWND) {
-        LoadProgramLinks();
-        const std::u16string_view program = buffers::ProCfg[1].Program();
-        return buffers::ProCfg[1].enabled == 1 && program == u"notepad.exe";
+        ProgramLinks links{};
+        LoadProgramLinks(links);
+        const std::u16string_view program = links[1].Program();
+        return links[1].enabled == 1 && program == u"notepad.exe";
       },
       nullptr, 5000))
       << "the chosen program is stored as profile 2's link";
@@ -97,10 +98,10 @@ class FailedLinkSwitchTest : public KeyboardPageTest {
  protected:
   void BeforeStart() override {
     for (std::uint32_t id : {0x7301u, 0x7302u, 0x7303u}) StoreMacro(id);
-    EditStoredProfile(0, [] { PutMacroOnKey(0, 11, 0x7301); });
-    EditStoredProfile(1, [] {
-      PutMacroOnKey(1, 22, 0x7302);
-      PutMacroOnKey(1, 30, 0x7303);
+    EditStoredProfile(0, [](ProfileBuffers& buffers) { PutMacroOnKey(buffers, 0, 11, 0x7301); });
+    EditStoredProfile(1, [](ProfileBuffers& buffers) {
+      PutMacroOnKey(buffers, 1, 22, 0x7302);
+      PutMacroOnKey(buffers, 1, 30, 0x7303);
     });
     LinkStoredProfile(1, u"notepad.exe");
   }
@@ -156,8 +157,8 @@ class ExitDuringLinkDownloadTest : public KeyboardPageTest {
   static constexpr int kMacroKeys[] = {11, 22, 30, 25, 27};  // the top row's first keys
   void BeforeStart() override {
     for (std::uint32_t id = 1; id <= 5; ++id) StoreMacro(0x7100 + id);
-    EditStoredProfile(1, [] {
-      for (int i = 0; i < 5; ++i) PutMacroOnKey(1, kMacroKeys[i], 0x7101 + std::uint32_t(i));
+    EditStoredProfile(1, [](ProfileBuffers& buffers) {
+      for (int i = 0; i < 5; ++i) PutMacroOnKey(buffers, 1, kMacroKeys[i], 0x7101 + std::uint32_t(i));
     });
     LinkStoredProfile(1, u"notepad.exe");
   }
@@ -202,10 +203,10 @@ bool FileHasCtrlCInProfile1(HWND) {
 class LinkDuringApplyTest : public KeyboardPageTest {
  protected:
   void BeforeStart() override {
-    EditStoredProfile(0, [] {
+    EditStoredProfile(0, [](ProfileBuffers& buffers) {
       for (int i = 0; i < 10; ++i) {  // the first ten keys of the picture
         StoreMacro(0x7200 + std::uint32_t(i));
-        PutMacroOnKey(0, KeyLayoutTable[std::size_t(i)].position, 0x7200 + std::uint32_t(i));
+        PutMacroOnKey(buffers, 0, KeyLayoutTable[std::size_t(i)].position, 0x7200 + std::uint32_t(i));
       }
     });
     LinkStoredProfile(1, u"notepad.exe");
@@ -289,8 +290,9 @@ TEST_F(LinkNameTest, ANameThatAnotherLinkOnlyContainsIsAccepted) {
   ChooseInOpenFileDialog(main_, TestFolder() + L"me.exe");
   EXPECT_TRUE(WaitUntil(
       [](HWND) {
-        LoadProgramLinks();
-        return buffers::ProCfg[3].enabled == 1 && buffers::ProCfg[3].Program() == u"me.exe";
+        ProgramLinks links{};
+        LoadProgramLinks(links);
+        return links[3].enabled == 1 && links[3].Program() == u"me.exe";
       },
       nullptr, 5000));
   EXPECT_EQ(FindWindowW(nullptr, kInfoBoxTitle), nullptr) << "no claim that it is linked already";

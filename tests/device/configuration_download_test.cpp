@@ -81,20 +81,13 @@ void StoreCraftedMacro(std::uint32_t id, std::uint32_t recordIdField, std::uint3
   RegCloseKey(key);
 }
 
-void GiveMacro(int position, std::uint32_t id) {
-  buffers::KeyMatrix[position] = MakeMacroCode();
-  buffers::AuxInfo[position].SetMacroId(id);
-}
-
 class DownloadTest : public test::VirtualKeyboardSuite {
  protected:
   static void SetUpTestSuite() { StartKeyboard("download"); }
   void SetUp() override {
     ASSERT_TRUE(keyboard().Admin("factory"));
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, kStoreRootPath);
-    buffers::ClearAll();
-    BuildDefaultMatrix();
-    buffers::KeyMatrix = DefaultMatrix;
+    buffers.KeyMatrix = DefaultMatrix;
     link_.StartLink(nullptr);
     ASSERT_TRUE(OpenDriver());
     ASSERT_TRUE(keyboard().Admin("log clear"));
@@ -103,10 +96,14 @@ class DownloadTest : public test::VirtualKeyboardSuite {
     link_.StopLink();
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, kStoreRootPath);
   }
+  void GiveMacro(int position, std::uint32_t id) {
+    buffers.KeyMatrix[position] = MakeMacroCode();
+    buffers.AuxInfo[position].SetMacroId(id);
+  }
   // A download of profile 1 as the buffers hold it, reporting to page.
   DownloadTarget Target(HWND page) {
     job_ = std::make_shared<DownloadJob>();
-    job_->snapshot = SnapshotOfBuffers(0);
+    job_->snapshot = SnapshotOf(buffers, 0);
     return {page, share_, job_};
   }
   // Downloads with the recorder as both page and progress window.
@@ -124,6 +121,7 @@ class DownloadTest : public test::VirtualKeyboardSuite {
     return keyboard().DumpField("matrix").substr(std::size_t(position) * 8, 8);
   }
 
+  ProfileBuffers buffers;
   CUSBDriver link_;
   std::shared_ptr<DownloadShare> share_ = std::make_shared<DownloadShare>();
   Recorder recorder_;
@@ -131,7 +129,7 @@ class DownloadTest : public test::VirtualKeyboardSuite {
 };
 
 TEST_F(DownloadTest, WithoutMacroKeysProgressRunsPerKeyThenTheResultAndTheClose) {
-  buffers::KeyMatrix[17] = KeyCode::FromValue(0x00060000);  // some other key change
+  buffers.KeyMatrix[17] = KeyCode::FromValue(0x00060000);  // some other key change
   Download();
   std::vector<WPARAM> expected = {0};
   for (std::size_t k = 0; k < kKeyLayoutEntries; ++k) expected.push_back(k * 95 / 144);
@@ -140,7 +138,7 @@ TEST_F(DownloadTest, WithoutMacroKeysProgressRunsPerKeyThenTheResultAndTheClose)
   EXPECT_EQ(recorder_.Progress(), expected);
   EXPECT_EQ(recorder_.Results(), (std::vector<UINT>{kWmDownloadDone, WM_CLOSE}));
   EXPECT_EQ(keyboard().DumpField("matrix"),
-            test::ToHex(buffers::KeyMatrix.bytes(), kKeyMatrixBytes));
+            test::ToHex(buffers.KeyMatrix.bytes(), kKeyMatrixBytes));
 }
 
 TEST_F(DownloadTest, OneMacroOnTwoKeysGoesToSlotZeroAndBothKeysPointThere) {
@@ -151,11 +149,11 @@ TEST_F(DownloadTest, OneMacroOnTwoKeysGoesToSlotZeroAndBothKeysPointThere) {
   const KeyCode keyboardForm = MakeKeyboardMacroCode(1, 0);  // 08 01 01 FF
   EXPECT_EQ(Written()[KeyLayoutTable[0].position], keyboardForm);
   EXPECT_EQ(Written()[KeyLayoutTable[1].position], keyboardForm);
-  EXPECT_EQ(buffers::KeyMatrix[KeyLayoutTable[1].position], MakeMacroCode()) << "the edited profile is left alone";
+  EXPECT_EQ(buffers.KeyMatrix[KeyLayoutTable[1].position], MakeMacroCode()) << "the edited profile is left alone";
   EXPECT_EQ(KeyHex(KeyLayoutTable[1].position), "080101FF");
-  EXPECT_EQ(MacroSlotTable[0].id, 0x1234u);
-  EXPECT_EQ(MacroSlotTable[0].slot, 0);
-  EXPECT_EQ(MacroSlotTable[1].id, 0u);
+  EXPECT_EQ(share_->MacroSlotTable[0].id, 0x1234u);
+  EXPECT_EQ(share_->MacroSlotTable[0].slot, 0);
+  EXPECT_EQ(share_->MacroSlotTable[1].id, 0u);
   EXPECT_EQ(keyboard().DumpField("slots"), "0");
   EXPECT_EQ(SlotWrites(0), 1u) << "written once per download";
   EXPECT_EQ(recorder_.Results(), (std::vector<UINT>{kWmDownloadDone, WM_CLOSE}));
@@ -175,7 +173,7 @@ TEST_F(DownloadTest, MissingMacrosAndAThirtyFirstMacroFallBackToTheDefault) {
     const int position = KeyLayoutTable[k].position;
     EXPECT_EQ(Written()[position], DefaultMatrix[position]) << k;
   }
-  EXPECT_EQ(MacroSlotTable[29].id, 0x100u + 29);
+  EXPECT_EQ(share_->MacroSlotTable[29].id, 0x100u + 29);
 }
 
 TEST_F(DownloadTest, AMacroOnPauseIsWrittenOnceThoughPositionZeroIsWalked55Times) {
@@ -209,8 +207,8 @@ TEST_F(DownloadTest, SlotsAreKeyedByTheKeysMacroIdNotByTheRecordsIdField) {
   EXPECT_EQ(KeyHex(KeyLayoutTable[1].position), "080202FF");
   EXPECT_EQ(KeyHex(KeyLayoutTable[2].position), "080003FF");
   EXPECT_EQ(KeyHex(KeyLayoutTable[3].position), "080004FF");
-  EXPECT_EQ(MacroSlotTable[0].id, 0x3000u);
-  EXPECT_EQ(MacroSlotTable[3].id, 0x3004u);
+  EXPECT_EQ(share_->MacroSlotTable[0].id, 0x3000u);
+  EXPECT_EQ(share_->MacroSlotTable[3].id, 0x3004u);
 }
 
 TEST_F(DownloadTest, ARefusedSlotWriteFailsTheDownloadBeforeTheMatrix) {
@@ -235,8 +233,8 @@ TEST_F(DownloadTest, QueriesDuringADownloadWaitForTheBlockInFlightAndBothSucceed
   // Twice while the slot's 16 chunks go, twice once the matrix's 20 have begun.
   for (std::size_t chunks : {4, 10, 20, 28}) {
     ASSERT_TRUE(keyboard().WaitForLogCount("kind=256 ", chunks));
-    FirmwareMajor = 0;
-    answered += ReadFirmwareVersion() && FirmwareMajor == 6 && FirmwareMinor == 4;
+    FirmwareVersion version;
+    answered += ReadFirmwareVersion(version) && version.major == 6 && version.minor == 4;
     answered += ReadReportInterval(interval) && interval == 1;
   }
   ASSERT_TRUE(recorder_.WaitForClose());

@@ -64,11 +64,10 @@ TEST_F(KeyboardCommandsTest, OpeningConfiguresRegistersAndSetsUpAndClosingUnregi
 
 TEST_F(KeyboardCommandsTest, QueriesSendTheCommandThenReadTheEchoedReply) {
   ASSERT_TRUE(keyboard().Admin("version 3.7"));
-  FirmwareMajor = 0;
-  FirmwareMinor = 0;
-  ASSERT_TRUE(ReadFirmwareVersion());
-  EXPECT_EQ(FirmwareMajor, 3u);
-  EXPECT_EQ(FirmwareMinor, 7u);
+  FirmwareVersion version;
+  ASSERT_TRUE(ReadFirmwareVersion(version));
+  EXPECT_EQ(version.major, 3u);
+  EXPECT_EQ(version.minor, 7u);
   std::uint32_t interval = 99;
   ASSERT_TRUE(ReadReportInterval(interval));
   EXPECT_EQ(interval, 1u);
@@ -88,12 +87,11 @@ TEST_F(KeyboardCommandsTest, QueriesSendTheCommandThenReadTheEchoedReply) {
 TEST_F(KeyboardCommandsTest, AReplyThatDoesNotEchoTheCommandIsAFailure) {
   std::uint32_t interval = 0;
   ASSERT_TRUE(ReadReportInterval(interval));  // the keyboard now holds the 0x81 reply
-  FirmwareMajor = 5;
-  FirmwareMinor = 6;
+  FirmwareVersion version{5, 6};
   ASSERT_TRUE(keyboard().Admin("drop-replies 1"));
-  EXPECT_FALSE(ReadFirmwareVersion());
-  EXPECT_EQ(FirmwareMajor, 5u);
-  EXPECT_EQ(FirmwareMinor, 6u);
+  EXPECT_FALSE(ReadFirmwareVersion(version));
+  EXPECT_EQ(version.major, 5u);
+  EXPECT_EQ(version.minor, 6u);
 
   // A refused read back keeps the caller's value too.
   interval = 42;
@@ -195,14 +193,16 @@ TEST_F(KeyboardCommandsTest, ARefusedRequestStopsTheTransferAndChangesNothing) {
 }
 
 TEST_F(KeyboardCommandsTest, AnUnpluggedKeyboardRefusesCommands) {
+  FirmwareVersion version;
   ASSERT_TRUE(keyboard().Admin("unplug"));
-  EXPECT_FALSE(ReadFirmwareVersion());
+  EXPECT_FALSE(ReadFirmwareVersion(version));
   EXPECT_FALSE(WriteKeyMatrix(NumberedMatrix()));
   ASSERT_TRUE(keyboard().Admin("plug"));
-  EXPECT_TRUE(ReadFirmwareVersion());
+  EXPECT_TRUE(ReadFirmwareVersion(version));
 }
 
 TEST_F(KeyboardCommandsTest, EveryCommandFailsAtOnceWhenTheDeviceIsClosed) {
+  FirmwareVersion version;
   CloseDriver();
   ASSERT_TRUE(keyboard().Admin("log clear"));
   std::vector<std::uint8_t> image(kMacroImageBytes);
@@ -212,7 +212,7 @@ TEST_F(KeyboardCommandsTest, EveryCommandFailsAtOnceWhenTheDeviceIsClosed) {
   EXPECT_FALSE(ReadCommand(reply));
   EXPECT_FALSE(WriteChunks(image.data(), 0));
   EXPECT_FALSE(SetReportInterval(1));
-  EXPECT_FALSE(ReadFirmwareVersion());
+  EXPECT_FALSE(ReadFirmwareVersion(version));
   EXPECT_FALSE(ReadReportInterval(interval));
   EXPECT_FALSE(WriteKeyMatrix(NumberedMatrix()));
   EXPECT_FALSE(WriteMacroSlot(0, image.data()));
@@ -222,6 +222,7 @@ TEST_F(KeyboardCommandsTest, EveryCommandFailsAtOnceWhenTheDeviceIsClosed) {
 
 // Without the Device switch the real driver is used; it is not installed here.
 TEST_F(KeyboardCommandsTest, TheRealDriverPathFailsCleanlyWhenTheDriverIsMissing) {
+  FirmwareVersion version;
   link_.StopLink();
   test::SetOverride(kDeviceOverride, nullptr);
   CUSBDriver real;
@@ -229,7 +230,7 @@ TEST_F(KeyboardCommandsTest, TheRealDriverPathFailsCleanlyWhenTheDriverIsMissing
   EXPECT_FALSE(OpenDriver());
   EXPECT_FALSE(DriverOpen());
   std::uint32_t interval = 0;
-  EXPECT_FALSE(ReadFirmwareVersion());
+  EXPECT_FALSE(ReadFirmwareVersion(version));
   EXPECT_FALSE(ReadReportInterval(interval));
   EXPECT_FALSE(WriteKeyMatrix(NumberedMatrix()));
   EXPECT_TRUE(CloseDriver());

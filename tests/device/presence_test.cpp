@@ -133,7 +133,6 @@ struct FakeWindow : PresenceActions {
 
 class PresenceTrackerTest : public testing::Test {
  protected:
-  void TearDown() override { FirmwareUpdateActive = false; }
   void Notify(WPARAM event, const std::wstring& path = kKeyboardPath) {
     std::vector<std::uint8_t> record = InterfaceRecord(path);
     EXPECT_EQ(tracker_.OnDeviceChange(event, reinterpret_cast<LPARAM>(record.data())), 0);
@@ -154,7 +153,7 @@ TEST_F(PresenceTrackerTest, UnexpectedRemovalEndsTheProgramExpectedOnesDoNot) {
   EXPECT_TRUE(window_.calls.empty());
 
   window_.flags.rateChangePending = false;
-  FirmwareUpdateActive = true;
+  window_.flags.firmwareUpdateActive = true;
   Notify(DBT_DEVICEREMOVECOMPLETE);
   EXPECT_TRUE(window_.calls.empty());
 }

@@ -67,7 +67,7 @@ std::vector<Damage> DamagesFor(const Target& t) {
 
 // A store worth keeping: macros on keys of two profiles, a sound on a key, a
 // program link, the second profile current, and every file written.
-void MakeGoodStore() {
+void MakeGoodStore(ProfileBuffers& buffers) {
   CreateMissingProfiles();
   for (std::uint32_t id : {0x101u, 0x102u}) {
     std::vector<std::uint32_t> steps = {MakeStep(STEP_PRESS, 0x41), MakeStep(STEP_PAUSE, 300),
@@ -78,24 +78,24 @@ void MakeGoodStore() {
     ASSERT_TRUE(WriteMacro(DefaultMacroRoot(), *BuildMacroRecord(steps, in)));
   }
   for (int n : {0, 1}) {
-    LoadProfile(n);
+    LoadProfile(n, buffers);
     for (int position : {17, 30}) {
       const std::uint32_t id = position == 17 ? 0x101 : 0x102;
-      buffers::KeyMatrix[position] = MakeMacroCode();
-      buffers::AuxInfo[position].Clear();
-      buffers::AuxInfo[position].SetMacroId(id);
-      buffers::MacroUse[std::size_t(n) * kMatrixPositions + position] = id;
+      buffers.KeyMatrix[position] = MakeMacroCode();
+      buffers.AuxInfo[position].Clear();
+      buffers.AuxInfo[position].SetMacroId(id);
+      buffers.MacroUse[std::size_t(n) * kMatrixPositions + position] = id;
     }
-    buffers::KeyMatrix[5] = MakeActionCode(1, 5);
-    buffers::AuxInfo[5].SetText(u"C:\\sounds\\ding.wav");
-    buffers::ConfigInfo.reportRate = 500;
-    SaveProfile(n);
+    buffers.KeyMatrix[5] = MakeActionCode(1, 5);
+    buffers.AuxInfo[5].SetText(u"C:\\sounds\\ding.wav");
+    buffers.ConfigInfo.reportRate = 500;
+    SaveProfile(n, buffers);
   }
-  buffers::ProCfg[2].enabled = 1;
-  buffers::ProCfg[2].program[0] = u'n';
-  SaveProgramLinks();
-  buffers::nCurFile = 1;
-  SaveCurrentIndex();
+  buffers.ProCfg[2].enabled = 1;
+  buffers.ProCfg[2].program[0] = u'n';
+  SaveProgramLinks(buffers.ProCfg);
+  buffers.nCurFile = 1;
+  SaveCurrentIndex(buffers.nCurFile);
   ExportProfileFiles(-1);
 }
 
@@ -172,19 +172,19 @@ bool MustBeReported(const Target& t, Damage damage, bool fileOfProfileDamaged) {
 
 // What the utility does with its store at start, then a visit to every profile
 // as the keyboard page makes it: captions, macro names and macro images.
-void StartAndVisitEveryProfile() {
+void StartAndVisitEveryProfile(ProfileBuffers& buffers) {
   CreateMissingProfiles();
   SyncProfileFiles();
-  LoadProgramLinks();
-  LoadCurrentIndex();
+  LoadProgramLinks(buffers.ProCfg);
+  LoadCurrentIndex(buffers.nCurFile);
   std::vector<MacroListEntry> list;
   ListMacros(DefaultMacroRoot(), list);
   for (int n = 0; n < kProfileCount; ++n) {
-    LoadProfile(n);
+    LoadProfile(n, buffers);
     for (const KeyLayoutEntry& key : KeyLayoutTable) {
-      KeyCaption(key.position);
-      if (buffers::KeyMatrix[key.position].type != KT_MACRO) continue;
-      if (const auto record = LoadMacro(buffers::AuxInfo[key.position].MacroId())) {
+      KeyCaption(buffers, key.position);
+      if (buffers.KeyMatrix[key.position].type != KT_MACRO) continue;
+      if (const auto record = LoadMacro(buffers.AuxInfo[key.position].MacroId())) {
         MacroImage image{};
         EncodeMacroImage(*record, image);
       }
@@ -210,7 +210,7 @@ using DamagedStoreTest = test::StoreTest;
 
 TEST_F(DamagedStoreTest, RandomDamageIsRepairedOrIgnoredReportedAndLosesNothingElse) {
   const std::vector<Target> targets = Targets();
-  MakeGoodStore();
+  MakeGoodStore(buffers);
   const Snapshot good = Take(targets);
   std::mt19937 random(20261210);
   constexpr int kRounds = 300;
@@ -239,8 +239,8 @@ TEST_F(DamagedStoreTest, RandomDamageIsRepairedOrIgnoredReportedAndLosesNothingE
 
     std::vector<std::wstring> reports;
     SetReportListener([&reports](const std::wstring& text) { reports.push_back(text); });
-    buffers::ClearAll();
-    StartAndVisitEveryProfile();
+    buffers = ProfileBuffers{};
+    StartAndVisitEveryProfile(buffers);
     SetReportListener({});
     ++survived;
 

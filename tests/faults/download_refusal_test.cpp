@@ -20,7 +20,6 @@ class DownloadRefusalTest : public test::VirtualKeyboardSuite {
   static void SetUpTestSuite() { StartKeyboard("download-refusal"); }
   void SetUp() override {
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, kStoreRootPath);
-    BuildDefaultMatrix();
     std::vector<std::uint32_t> steps = {MakeStep(STEP_PRESS, 0x41), MakeStep(STEP_RELEASE, 0x41)};
     MacroBuildInput in;
     in.id = 0x7777;
@@ -33,11 +32,11 @@ class DownloadRefusalTest : public test::VirtualKeyboardSuite {
   // One download of a profile with a changed key and a macro key, on the
   // calling thread; answers the result message (0 when none came).
   UINT Download() {
-    buffers::ClearAll();
-    buffers::KeyMatrix = DefaultMatrix;
-    buffers::KeyMatrix[17] = MakeKeyCode(0x06, KM_CTRL);
-    buffers::KeyMatrix[KeyLayoutTable[0].position] = MakeMacroCode();
-    buffers::AuxInfo[KeyLayoutTable[0].position].SetMacroId(0x7777);
+    ProfileBuffers buffers;
+    buffers.KeyMatrix = DefaultMatrix;
+    buffers.KeyMatrix[17] = MakeKeyCode(0x06, KM_CTRL);
+    buffers.KeyMatrix[KeyLayoutTable[0].position] = MakeMacroCode();
+    buffers.AuxInfo[KeyLayoutTable[0].position].SetMacroId(0x7777);
     UINT result = 0;
     bool closed = false;
     test::MessageWindow window([&](UINT message, WPARAM, LPARAM, LRESULT&) {
@@ -53,7 +52,7 @@ class DownloadRefusalTest : public test::VirtualKeyboardSuite {
       EXPECT_TRUE(keyboard().Admin(refusal_));
     }
     auto job = std::make_shared<DownloadJob>();
-    job->snapshot = SnapshotOfBuffers(0);
+    job->snapshot = SnapshotOf(buffers, 0);
     RunDownload({window.hwnd(), std::make_shared<DownloadShare>(), job}, window.hwnd());
     test::MessageWindow::PumpUntil([&] { return closed && result; }, 5000);
     EXPECT_TRUE(closed) << "the progress window is always closed";

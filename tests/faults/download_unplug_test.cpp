@@ -53,7 +53,7 @@ class DownloadUnplugTest : public KeyboardPageTest, public ::testing::WithParamI
   }
   void BeforeStart() override {
     StoreMacro(kMacroId);
-    EditStoredProfile(0, [] { PutMacroOnKey(0, kEsc, kMacroId); });
+    EditStoredProfile(0, [](ProfileBuffers& buffers) { PutMacroOnKey(buffers, 0, kEsc, kMacroId); });
   }
   void TearDown() override {
     KeyboardPageTest::TearDown();

@@ -28,7 +28,6 @@ TEST(KeyName, FixedAndLayoutNames) {
 class KeyCaptionTest : public testing::Test {
  protected:
   void SetUp() override {
-    buffers::ClearAll();
     Language = LanguageTable{};
     Language.str_close = L"Close window";
     Language.str_copy = L"Copy";
@@ -44,13 +43,13 @@ class KeyCaptionTest : public testing::Test {
   }
   void TearDown() override {
     SetMacroNameLookup(nullptr);
-    buffers::ClearAll();
     Language = LanguageTable{};
   }
-  static std::wstring At(std::uint32_t code, int position = 17) {
-    buffers::KeyMatrix[position] = KeyCode::FromValue(code);
-    return KeyCaption(position);
+  std::wstring At(std::uint32_t code, int position = 17) {
+    buffers.KeyMatrix[position] = KeyCode::FromValue(code);
+    return KeyCaption(buffers, position);
   }
+  ProfileBuffers buffers;
 };
 
 TEST_F(KeyCaptionTest, PlainKeysAndMouse) {
@@ -60,8 +59,8 @@ TEST_F(KeyCaptionTest, PlainKeysAndMouse) {
   EXPECT_EQ(At(0x01F00000), L"Double click");
   EXPECT_EQ(At(0x00F00000), L"Left button");
   EXPECT_EQ(At(0x00F50000), L"");
-  EXPECT_EQ(KeyCaption(160), L"");
-  EXPECT_EQ(KeyCaption(-1), L"");
+  EXPECT_EQ(KeyCaption(buffers, 160), L"");
+  EXPECT_EQ(KeyCaption(buffers, -1), L"");
 }
 
 TEST_F(KeyCaptionTest, Combinations) {
@@ -77,11 +76,11 @@ TEST_F(KeyCaptionTest, Combinations) {
 }
 
 TEST_F(KeyCaptionTest, ActionsConsumerLightingDisabled) {
-  buffers::AuxInfo[17].SetText(u"C:\\docs\\a.txt");
+  buffers.AuxInfo[17].SetText(u"C:\\docs\\a.txt");
   EXPECT_EQ(At(0xC5110003), L"a.txt");
-  buffers::AuxInfo[17].SetText(u"a.txt");
+  buffers.AuxInfo[17].SetText(u"a.txt");
   EXPECT_EQ(At(0xC5110003), L"");
-  buffers::AuxInfo[17].SetText(u"");
+  buffers.AuxInfo[17].SetText(u"");
   EXPECT_EQ(At(0xC7110003), L"");
   EXPECT_EQ(At(0xC2110003), L"Capture window");
   EXPECT_EQ(At(0xC6110003), L"Open folder");
@@ -97,14 +96,14 @@ TEST_F(KeyCaptionTest, ActionsConsumerLightingDisabled) {
 }
 
 TEST_F(KeyCaptionTest, MacroKeysShowTheMacroName) {
-  buffers::AuxInfo[20].SetMacroId(0x123456);
+  buffers.AuxInfo[20].SetMacroId(0x123456);
   EXPECT_EQ(At(0x00000008, 20), L"");  // no lookup yet
   SetMacroNameLookup([](std::uint32_t id) -> std::optional<std::wstring> {
     if (id == 0x123456) return L"Combo";
     return std::nullopt;
   });
   EXPECT_EQ(At(0x00000008, 20), L"Combo");
-  buffers::AuxInfo[20].SetMacroId(0x999);  // a deleted macro
+  buffers.AuxInfo[20].SetMacroId(0x999);  // a deleted macro
   EXPECT_EQ(At(0x00000008, 20), L"");
 }
 

@@ -100,9 +100,6 @@ TEST(KeyUsageTableTest, ConvertsBothWaysWithFirstMatchWinning) {
 }
 
 TEST(DefaultMatrixTest, HoldsTheFactoryCodes) {
-  DefaultMatrix = KeyMatrix{};
-  DefaultMatrix[2] = MakeDisabledCode();  // stale contents must be cleared
-  BuildDefaultMatrix();
   EXPECT_EQ(DefaultMatrix[0].Value(), 0x00480000u);    // Pause
   EXPECT_EQ(DefaultMatrix[1].Value(), 0x00010002u);
   EXPECT_EQ(DefaultMatrix[2].Value(), 0u);

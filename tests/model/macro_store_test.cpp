@@ -121,14 +121,14 @@ TEST_F(MacroStoreTest, DeleteRemovesTheMacroAndSucceedsWithoutARoot) {
 
 TEST_F(MacroStoreTest, AMacroKeyIsCaptionedWithItsStoredMacrosName) {
   const int position = 17;
-  buffers::KeyMatrix[position] = MakeMacroCode();
-  buffers::AuxInfo[position].SetMacroId(0x2A);
-  EXPECT_EQ(KeyCaption(position), L"");  // no such macro yet
+  buffers.KeyMatrix[position] = MakeMacroCode();
+  buffers.AuxInfo[position].SetMacroId(0x2A);
+  EXPECT_EQ(KeyCaption(buffers, position), L"");  // no such macro yet
   MacroRecord reload = Sample(0x2A, u"Reload");
   ASSERT_TRUE(WriteMacro(DefaultMacroRoot(), reload));
-  EXPECT_EQ(KeyCaption(position), L"Reload");
+  EXPECT_EQ(KeyCaption(buffers, position), L"Reload");
   ASSERT_TRUE(DeleteMacro(DefaultMacroRoot(), 0x2A));
-  EXPECT_EQ(KeyCaption(position), L"");
+  EXPECT_EQ(KeyCaption(buffers, position), L"");
 }
 
 TEST_F(MacroStoreTest, ANewIdNeverEqualsAStoredOne) {

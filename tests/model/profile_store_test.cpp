@@ -75,13 +75,13 @@ TEST_F(ProfileStoreTest, FirstStartCreatesFiveDefaultProfilesAndTheirFiles) {
   EXPECT_FALSE(FileExists(folder_ + L"profile\\5.cfg.new"));
   EXPECT_FALSE(ReadRaw(kStoreRootPath, L"nCurFile").exists);
   EXPECT_FALSE(ReadRaw(kStoreRootPath, L"ProCfg").exists);
-  EXPECT_FALSE(LoadCurrentIndex());
-  EXPECT_FALSE(LoadProgramLinks());
-  EXPECT_EQ(buffers::nCurFile, 0);
+  EXPECT_FALSE(LoadCurrentIndex(buffers.nCurFile));
+  EXPECT_FALSE(LoadProgramLinks(buffers.ProCfg));
+  EXPECT_EQ(buffers.nCurFile, 0);
 
-  LoadProfile(buffers::nCurFile);
-  EXPECT_EQ(buffers::KeyMatrix, DefaultMatrix);
-  EXPECT_EQ(buffers::ConfigInfo.reportRate, 1000u);
+  LoadProfile(buffers.nCurFile, buffers);
+  EXPECT_EQ(buffers.KeyMatrix, DefaultMatrix);
+  EXPECT_EQ(buffers.ConfigInfo.reportRate, 1000u);
   EXPECT_TRUE(ReadRaw(kStoreRootPath, L"MacroUse").exists);  // written by the repair on load
 }
 
@@ -108,9 +108,9 @@ TEST_F(ProfileStoreTest, AnExistingFileWinsOverTheRegistryAtTheNextStart) {
   EXPECT_EQ(ReadRaw(ProfileKeyPath(2), L"Matrix").bytes, MatrixBytes(edited));
   // The file's MacroUseCount section is only 120 bytes; loading repairs it.
   EXPECT_EQ(ReadRaw(ProfileKeyPath(2), L"MacroUseCount").bytes.size(), kFileMacroUseCountBytes);
-  LoadProfile(2);
-  EXPECT_EQ(buffers::KeyMatrix, edited);
-  EXPECT_EQ(buffers::ConfigInfo.Text(), u"G");
+  LoadProfile(2, buffers);
+  EXPECT_EQ(buffers.KeyMatrix, edited);
+  EXPECT_EQ(buffers.ConfigInfo.Text(), u"G");
   EXPECT_EQ(ReadRaw(ProfileKeyPath(2), L"MacroUseCount").bytes.size(), kMacroUseBytes);
   EXPECT_EQ(ReadRaw(ProfileKeyPath(1), L"Matrix").bytes, MatrixBytes(DefaultMatrix));
 }
@@ -233,20 +233,20 @@ TEST_F(ProfileStoreTest, DamagedValuesAreRepairedOnLoad) {
           DeleteRaw(v.key, v.name);
           break;
       }
-      buffers::ClearAll();
-      buffers::MacroUse.fill(0x77);  // must not survive a load
+      buffers = ProfileBuffers{};
+      buffers.MacroUse.fill(0x77);  // must not survive a load
       std::vector<std::wstring> reports;
       SetReportListener([&reports](const std::wstring& text) { reports.push_back(text); });
-      LoadProfile(1);
+      LoadProfile(1, buffers);
       SetReportListener({});
 
       const std::wstring name = v.name;
-      EXPECT_EQ(buffers::KeyMatrix, name == L"Matrix" ? DefaultMatrix : edited);
-      EXPECT_EQ(buffers::AuxInfo[5].Text(), name == L"AuxInfo" ? u"" : u"C:\\sound.wav");
-      EXPECT_EQ(buffers::ConfigInfo.reportRate, name == L"ConfigInfo" ? 1000u : 500u);
-      EXPECT_EQ(buffers::ConfigInfo.valueA, name == L"ConfigInfo" ? 0u : 199u);
-      EXPECT_EQ(buffers::MacroUse[160 + 7], name == L"MacroUse" ? 0u : 0x123456u);
-      EXPECT_EQ(buffers::MacroUse[0], 0u);
+      EXPECT_EQ(buffers.KeyMatrix, name == L"Matrix" ? DefaultMatrix : edited);
+      EXPECT_EQ(buffers.AuxInfo[5].Text(), name == L"AuxInfo" ? u"" : u"C:\\sound.wav");
+      EXPECT_EQ(buffers.ConfigInfo.reportRate, name == L"ConfigInfo" ? 1000u : 500u);
+      EXPECT_EQ(buffers.ConfigInfo.valueA, name == L"ConfigInfo" ? 0u : 199u);
+      EXPECT_EQ(buffers.MacroUse[160 + 7], name == L"MacroUse" ? 0u : 0x123456u);
+      EXPECT_EQ(buffers.MacroUse[0], 0u);
       // Reported once, naming the value, except a root MacroUse that was
       // never saved yet: its absence is no damage.
       const bool notNews = name == L"MacroUse" && damage == kMissing;
@@ -263,35 +263,35 @@ TEST_F(ProfileStoreTest, DamagedValuesAreRepairedOnLoad) {
 }
 
 TEST_F(ProfileStoreTest, LoadingAMissingProfileCreatesItAndKeepsTheOtherSettings) {
-  buffers::ConfigInfo.reportRate = 125;
-  buffers::ConfigInfo.valueB = 47;
-  buffers::ConfigInfo.text[0] = u'x';
-  buffers::MacroUse[3] = 9;
-  buffers::AuxInfo[3].SetText(u"old");
-  LoadProfile(4);
-  EXPECT_EQ(buffers::KeyMatrix, DefaultMatrix);
-  EXPECT_EQ(buffers::AuxInfo[3].Text(), u"");
-  EXPECT_EQ(buffers::ConfigInfo.reportRate, 1000u);
-  EXPECT_EQ(buffers::ConfigInfo.Text(), u"");
-  EXPECT_EQ(buffers::ConfigInfo.valueB, 47u);
-  EXPECT_EQ(buffers::MacroUse[3], 9u);
+  buffers.ConfigInfo.reportRate = 125;
+  buffers.ConfigInfo.valueB = 47;
+  buffers.ConfigInfo.text[0] = u'x';
+  buffers.MacroUse[3] = 9;
+  buffers.AuxInfo[3].SetText(u"old");
+  LoadProfile(4, buffers);
+  EXPECT_EQ(buffers.KeyMatrix, DefaultMatrix);
+  EXPECT_EQ(buffers.AuxInfo[3].Text(), u"");
+  EXPECT_EQ(buffers.ConfigInfo.reportRate, 1000u);
+  EXPECT_EQ(buffers.ConfigInfo.Text(), u"");
+  EXPECT_EQ(buffers.ConfigInfo.valueB, 47u);
+  EXPECT_EQ(buffers.MacroUse[3], 9u);
   EXPECT_EQ(ReadRaw(ProfileKeyPath(4), L"Matrix").bytes, MatrixBytes(DefaultMatrix));
   EXPECT_FALSE(ReadRaw(kStoreRootPath, L"MacroUse").exists);
 }
 
 TEST_F(ProfileStoreTest, SaveWritesTheBuffersAndExportMirrorsTheRegistry) {
   FirstStart();
-  LoadProfile(2);
-  buffers::KeyMatrix = EditedMatrix();
-  buffers::AuxInfo[17].SetText(u"C:\\Tools\\calc.exe");
-  buffers::ConfigInfo.reportRate = 500;
-  buffers::MacroUse[2 * 160 + 17] = 0xABCDEF;
-  SaveProfile(2);
+  LoadProfile(2, buffers);
+  buffers.KeyMatrix = EditedMatrix();
+  buffers.AuxInfo[17].SetText(u"C:\\Tools\\calc.exe");
+  buffers.ConfigInfo.reportRate = 500;
+  buffers.MacroUse[2 * 160 + 17] = 0xABCDEF;
+  SaveProfile(2, buffers);
   EXPECT_EQ(ReadRaw(ProfileKeyPath(2), L"Matrix").bytes, MatrixBytes(EditedMatrix()));
   EXPECT_EQ(ReadU32(ReadRaw(kStoreRootPath, L"MacroUse").bytes, (2 * 160 + 17) * 4), 0xABCDEFu);
 
   // The export takes the registry's contents, not the buffers'.
-  buffers::KeyMatrix[17] = MakeDisabledCode();
+  buffers.KeyMatrix[17] = MakeDisabledCode();
   ExportProfileFiles(2);
   const std::vector<std::uint8_t> file = ReadFileBytes(ProfileFilePath(2));
   ASSERT_EQ(file.size(), kProfileFileBytes);
@@ -313,65 +313,65 @@ TEST_F(ProfileStoreTest, SaveWritesTheBuffersAndExportMirrorsTheRegistry) {
 
 TEST_F(ProfileStoreTest, SavingAVanishedProfileRecreatesItWithTheBuffersAsTheyAre) {
   FirstStart();
-  buffers::KeyMatrix = EditedMatrix();
-  buffers::KeyMatrix[30] = MakeMacroCode();
-  buffers::AuxInfo[30].SetMacroId(0x5A5A0001);
-  buffers::AuxInfo[17].SetText(u"C:\\Tools\\calc.exe");
-  buffers::ConfigInfo.reportRate = 125;
-  buffers::ConfigInfo.text[0] = u'q';
+  buffers.KeyMatrix = EditedMatrix();
+  buffers.KeyMatrix[30] = MakeMacroCode();
+  buffers.AuxInfo[30].SetMacroId(0x5A5A0001);
+  buffers.AuxInfo[17].SetText(u"C:\\Tools\\calc.exe");
+  buffers.ConfigInfo.reportRate = 125;
+  buffers.ConfigInfo.text[0] = u'q';
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, ProfileKeyPath(3).c_str());
-  SaveProfile(3);
-  EXPECT_EQ(ReadRaw(ProfileKeyPath(3), L"Matrix").bytes, MatrixBytes(buffers::KeyMatrix));
+  SaveProfile(3, buffers);
+  EXPECT_EQ(ReadRaw(ProfileKeyPath(3), L"Matrix").bytes, MatrixBytes(buffers.KeyMatrix));
   EXPECT_EQ(ReadRaw(ProfileKeyPath(3), L"AuxInfo").bytes,
-            Bytes(buffers::AuxInfo.data(), kAuxInfoBytes));
+            Bytes(buffers.AuxInfo.data(), kAuxInfoBytes));
   const std::vector<std::uint8_t> config = ReadRaw(ProfileKeyPath(3), L"ConfigInfo").bytes;
-  EXPECT_EQ(config, Bytes(&buffers::ConfigInfo, kConfigInfoBytes));
+  EXPECT_EQ(config, Bytes(&buffers.ConfigInfo, kConfigInfoBytes));
   EXPECT_EQ(ReadU32(config, 0), 125u);
-  EXPECT_EQ(buffers::AuxInfo[30].MacroId(), 0x5A5A0001u);
-  EXPECT_EQ(buffers::AuxInfo[17].Text(), u"C:\\Tools\\calc.exe");
+  EXPECT_EQ(buffers.AuxInfo[30].MacroId(), 0x5A5A0001u);
+  EXPECT_EQ(buffers.AuxInfo[17].Text(), u"C:\\Tools\\calc.exe");
 }
 
 TEST_F(ProfileStoreTest, SwitchingProfilesLeavesTheCurrentIndexAlone) {
   FirstStart();
-  buffers::nCurFile = 3;
-  SaveCurrentIndex();
-  LoadProfile(1);
-  LoadProfile(4);
-  EXPECT_EQ(buffers::nCurFile, 3);
-  buffers::nCurFile = 0;
-  ASSERT_TRUE(LoadCurrentIndex());
-  EXPECT_EQ(buffers::nCurFile, 3);
+  buffers.nCurFile = 3;
+  SaveCurrentIndex(buffers.nCurFile);
+  LoadProfile(1, buffers);
+  LoadProfile(4, buffers);
+  EXPECT_EQ(buffers.nCurFile, 3);
+  buffers.nCurFile = 0;
+  ASSERT_TRUE(LoadCurrentIndex(buffers.nCurFile));
+  EXPECT_EQ(buffers.nCurFile, 3);
 }
 
 TEST_F(ProfileStoreTest, AStoredIndexOutsideTheProfilesReadsAsTheFirstProfile) {
   for (std::int32_t stored : {5, 7, -1, 0x7FFFFFFF}) {
     SCOPED_TRACE(stored);
     WriteRaw(kStoreRootPath, L"nCurFile", REG_BINARY, Bytes(&stored, 4));
-    buffers::nCurFile = 2;
-    EXPECT_TRUE(LoadCurrentIndex());
-    EXPECT_EQ(buffers::nCurFile, 0);
+    buffers.nCurFile = 2;
+    EXPECT_TRUE(LoadCurrentIndex(buffers.nCurFile));
+    EXPECT_EQ(buffers.nCurFile, 0);
   }
   // A value of the wrong size is not read at all.
   WriteRaw(kStoreRootPath, L"nCurFile", REG_BINARY, {4, 0});
-  buffers::nCurFile = 2;
-  EXPECT_FALSE(LoadCurrentIndex());
-  EXPECT_EQ(buffers::nCurFile, 2);
+  buffers.nCurFile = 2;
+  EXPECT_FALSE(LoadCurrentIndex(buffers.nCurFile));
+  EXPECT_EQ(buffers.nCurFile, 2);
 }
 
 TEST_F(ProfileStoreTest, ProgramLinksRoundTripAndABadValueKeepsThePreviousLinks) {
-  buffers::ProCfg[3].enabled = 1;
+  buffers.ProCfg[3].enabled = 1;
   std::u16string name = u"game.exe";
-  std::copy(name.begin(), name.end(), buffers::ProCfg[3].program);
-  SaveProgramLinks();
+  std::copy(name.begin(), name.end(), buffers.ProCfg[3].program);
+  SaveProgramLinks(buffers.ProCfg);
   EXPECT_EQ(ReadRaw(kStoreRootPath, L"ProCfg").bytes.size(), kProCfgBytes);
-  buffers::ProCfg = {};
-  ASSERT_TRUE(LoadProgramLinks());
-  EXPECT_EQ(buffers::ProCfg[3].enabled, 1u);
-  EXPECT_EQ(buffers::ProCfg[3].Program(), u"game.exe");
+  buffers.ProCfg = {};
+  ASSERT_TRUE(LoadProgramLinks(buffers.ProCfg));
+  EXPECT_EQ(buffers.ProCfg[3].enabled, 1u);
+  EXPECT_EQ(buffers.ProCfg[3].Program(), u"game.exe");
 
   WriteRaw(kStoreRootPath, L"ProCfg", REG_DWORD, {1, 0, 0, 0});
-  EXPECT_FALSE(LoadProgramLinks());
-  EXPECT_EQ(buffers::ProCfg[3].Program(), u"game.exe");
+  EXPECT_FALSE(LoadProgramLinks(buffers.ProCfg));
+  EXPECT_EQ(buffers.ProCfg[3].Program(), u"game.exe");
 }
 
 TEST(ProgramFolderTest, IsTheProgramsFolderWithATrailingBackslash) {

@@ -77,8 +77,6 @@ void StoreTest::SetUp() {
   std::filesystem::remove_all(folder_, ignored);
   ASSERT_TRUE(std::filesystem::create_directories(folder_));
   SetProgramFolder(folder_);
-  buffers::ClearAll();
-  BuildDefaultMatrix();
 }
 
 void StoreTest::TearDown() {

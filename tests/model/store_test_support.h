@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model/profile_buffers.h"
+
 namespace q730x::test {
 
 // A stored registry value as it is: its type and bytes.
@@ -38,6 +40,7 @@ class StoreTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   std::wstring folder_;
+  ProfileBuffers buffers;  // what the store loads into and saves from
 };
 
 }  // namespace q730x::test

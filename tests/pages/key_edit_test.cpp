@@ -38,107 +38,105 @@ KeyAssignment PathChoice(int position, KeyCode code, const std::u16string& path)
   return a;
 }
 
-std::uint32_t Use(int profile, int position) { return buffers::MacroUse[profile * 160 + position]; }
-
 class KeyEditTest : public test::StoreTest {
  protected:
   void SetUp() override {
     test::StoreTest::SetUp();
-    buffers::KeyMatrix = DefaultMatrix;
+    buffers.KeyMatrix = DefaultMatrix;
   }
+  std::uint32_t Use(int profile, int position) const { return buffers.MacroUse[std::size_t(profile * 160 + position)]; }
 };
 
 TEST_F(KeyEditTest, ACombinationTakesTheKeyAndClearsItsText) {
-  buffers::AuxInfo[17].SetText(u"C:\\old.exe");
-  EXPECT_EQ(ApplyKeyAssignment(Choice(17, KeyCode::FromValue(0x00060100)), 2), KeyEditResult::Changed);
-  EXPECT_EQ(buffers::KeyMatrix[17].Value(), 0x00060100u);
-  EXPECT_EQ(buffers::AuxInfo[17].Text(), u"");
+  buffers.AuxInfo[17].SetText(u"C:\\old.exe");
+  EXPECT_EQ(ApplyKeyAssignment(buffers, Choice(17, KeyCode::FromValue(0x00060100)), 2), KeyEditResult::Changed);
+  EXPECT_EQ(buffers.KeyMatrix[17].Value(), 0x00060100u);
+  EXPECT_EQ(buffers.AuxInfo[17].Text(), u"");
 }
 
 TEST_F(KeyEditTest, AnActionKeepsItsPath) {
   const KeyCode run = KeyCode::FromValue(0xC7110003);
-  EXPECT_EQ(ApplyKeyAssignment(PathChoice(17, run, u"C:\\Program Files\\a b.exe"), 0), KeyEditResult::Changed);
-  EXPECT_EQ(buffers::AuxInfo[17].Text(), u"C:\\Program Files\\a b.exe");
-  EXPECT_EQ(buffers::KeyMatrix[17].Value(), 0xC7110003u);
+  EXPECT_EQ(ApplyKeyAssignment(buffers, PathChoice(17, run, u"C:\\Program Files\\a b.exe"), 0), KeyEditResult::Changed);
+  EXPECT_EQ(buffers.AuxInfo[17].Text(), u"C:\\Program Files\\a b.exe");
+  EXPECT_EQ(buffers.KeyMatrix[17].Value(), 0xC7110003u);
 }
 
 TEST_F(KeyEditTest, AMacroRecordsItsIdForTheKeyAndTheProfile) {
   StoreMacro(0x1234);
-  EXPECT_EQ(ApplyKeyAssignment(Choice(30, MakeMacroCode(), 0x1234), 3), KeyEditResult::Changed);
-  EXPECT_EQ(buffers::KeyMatrix[30].Value(), 0x00000008u);
-  EXPECT_EQ(buffers::AuxInfo[30].MacroId(), 0x1234u);
+  EXPECT_EQ(ApplyKeyAssignment(buffers, Choice(30, MakeMacroCode(), 0x1234), 3), KeyEditResult::Changed);
+  EXPECT_EQ(buffers.KeyMatrix[30].Value(), 0x00000008u);
+  EXPECT_EQ(buffers.AuxInfo[30].MacroId(), 0x1234u);
   EXPECT_EQ(Use(3, 30), 0x1234u);
   EXPECT_EQ(Use(0, 30), 0u);
 }
 
 TEST_F(KeyEditTest, AMacroThatIsNoLongerStoredChangesNothing) {
-  EXPECT_EQ(ApplyKeyAssignment(Choice(30, MakeMacroCode(), 0x999), 0), KeyEditResult::Unchanged);
-  EXPECT_EQ(buffers::KeyMatrix[30], DefaultMatrix[30]);
+  EXPECT_EQ(ApplyKeyAssignment(buffers, Choice(30, MakeMacroCode(), 0x999), 0), KeyEditResult::Unchanged);
+  EXPECT_EQ(buffers.KeyMatrix[30], DefaultMatrix[30]);
   EXPECT_EQ(Use(0, 30), 0u);
 }
 
 TEST_F(KeyEditTest, TheThirtyFirstMacroIsRefusedAndTheKeyKeepsItsFunction) {
   for (std::uint32_t id = 1; id <= 31; ++id) StoreMacro(id);
   for (int key = 0; key < 30; ++key)
-    ASSERT_EQ(ApplyKeyAssignment(Choice(key, MakeMacroCode(), std::uint32_t(key + 1)), 0),
+    ASSERT_EQ(ApplyKeyAssignment(buffers, Choice(key, MakeMacroCode(), std::uint32_t(key + 1)), 0),
               KeyEditResult::Changed);
-  EXPECT_EQ(ApplyKeyAssignment(Choice(40, MakeMacroCode(), 31), 0), KeyEditResult::MacroLimit);
-  EXPECT_EQ(buffers::KeyMatrix[40], DefaultMatrix[40]);
+  EXPECT_EQ(ApplyKeyAssignment(buffers, Choice(40, MakeMacroCode(), 31), 0), KeyEditResult::MacroLimit);
+  EXPECT_EQ(buffers.KeyMatrix[40], DefaultMatrix[40]);
   EXPECT_EQ(Use(0, 40), 0u);
   // A macro already in use goes on another key; a key may swap its own macro.
-  EXPECT_EQ(ApplyKeyAssignment(Choice(40, MakeMacroCode(), 5), 0), KeyEditResult::Changed);
-  EXPECT_EQ(ApplyKeyAssignment(Choice(0, MakeMacroCode(), 31), 0), KeyEditResult::Changed);
+  EXPECT_EQ(ApplyKeyAssignment(buffers, Choice(40, MakeMacroCode(), 5), 0), KeyEditResult::Changed);
+  EXPECT_EQ(ApplyKeyAssignment(buffers, Choice(0, MakeMacroCode(), 31), 0), KeyEditResult::Changed);
   EXPECT_EQ(Use(0, 0), 31u);
   // Another profile counts its own macros.
-  EXPECT_EQ(ApplyKeyAssignment(Choice(40, MakeMacroCode(), 31), 1), KeyEditResult::Changed);
+  EXPECT_EQ(ApplyKeyAssignment(buffers, Choice(40, MakeMacroCode(), 31), 1), KeyEditResult::Changed);
 }
 
 TEST_F(KeyEditTest, ADeletedMacroFallsBackToTheDefaultAndIsForgotten) {
   StoreMacro(0x77);
-  ASSERT_EQ(ApplyKeyAssignment(Choice(30, MakeMacroCode(), 0x77), 1), KeyEditResult::Changed);
-  EXPECT_FALSE(DropMissingMacro(30, 1));
+  ASSERT_EQ(ApplyKeyAssignment(buffers, Choice(30, MakeMacroCode(), 0x77), 1), KeyEditResult::Changed);
+  EXPECT_FALSE(DropMissingMacro(buffers, 30, 1));
   ASSERT_TRUE(DeleteMacro(DefaultMacroRoot(), 0x77));
-  EXPECT_TRUE(DropMissingMacro(30, 1));
-  EXPECT_EQ(buffers::KeyMatrix[30], DefaultMatrix[30]);
+  EXPECT_TRUE(DropMissingMacro(buffers, 30, 1));
+  EXPECT_EQ(buffers.KeyMatrix[30], DefaultMatrix[30]);
   EXPECT_EQ(Use(1, 30), 0u);
-  EXPECT_FALSE(DropMissingMacro(17, 1)) << "keys without a macro stay";
-}
-
-void Link(int profile, const std::u16string& program, bool enabled = true) {
-  ProgramLink& link = buffers::ProCfg[profile];
-  link = ProgramLink{};
-  link.enabled = enabled ? 1 : 0;
-  std::copy(program.begin(), program.end(), link.program);
+  EXPECT_FALSE(DropMissingMacro(buffers, 17, 1)) << "keys without a macro stay";
 }
 
 class ProgramLinkTest : public ::testing::Test {
  protected:
-  void SetUp() override { buffers::ClearAll(); }
+  void Link(int profile, const std::u16string& program, bool enabled = true) {
+    ProgramLink& link = links[std::size_t(profile)];
+    link = ProgramLink{};
+    link.enabled = enabled ? 1 : 0;
+    std::copy(program.begin(), program.end(), link.program);
+  }
+  ProgramLinks links{};
 };
 
 TEST_F(ProgramLinkTest, OnlyAnotherProfilesLinkOfTheWholeNameClashesWhateverTheCase) {
   Link(1, u"game.exe");
-  EXPECT_TRUE(LinkedAlready(L"game.exe", 3));
-  EXPECT_TRUE(LinkedAlready(L"GAME.EXE", 3));
-  EXPECT_FALSE(LinkedAlready(L"me.exe", 3)) << "game.exe only contains it";
-  EXPECT_FALSE(LinkedAlready(L"game.ex", 3));
-  EXPECT_FALSE(LinkedAlready(L"game.exe", 1)) << "the profile's own link chosen again";
-  EXPECT_FALSE(LinkedAlready(L"tool.exe", 3));
-  EXPECT_FALSE(LinkedAlready(L"", 3));
+  EXPECT_TRUE(LinkedAlready(links, L"game.exe", 3));
+  EXPECT_TRUE(LinkedAlready(links, L"GAME.EXE", 3));
+  EXPECT_FALSE(LinkedAlready(links, L"me.exe", 3)) << "game.exe only contains it";
+  EXPECT_FALSE(LinkedAlready(links, L"game.ex", 3));
+  EXPECT_FALSE(LinkedAlready(links, L"game.exe", 1)) << "the profile's own link chosen again";
+  EXPECT_FALSE(LinkedAlready(links, L"tool.exe", 3));
+  EXPECT_FALSE(LinkedAlready(links, L"", 3));
   Link(1, u"game.exe", false);
-  EXPECT_TRUE(LinkedAlready(L"game.exe", 3)) << "a switched-off link keeps its name";
+  EXPECT_TRUE(LinkedAlready(links, L"game.exe", 3)) << "a switched-off link keeps its name";
 }
 
 TEST_F(ProgramLinkTest, TheForegroundProgramSelectsTheFirstOtherEnabledLinkWithTheSameCase) {
   Link(1, u"notepad.exe");
   Link(3, u"notepad.exe");
-  EXPECT_EQ(ProfileLinkedTo(L"notepad.exe", 0), std::optional<int>(1));
-  EXPECT_EQ(ProfileLinkedTo(L"notepad.exe", 1), std::optional<int>(3));
-  EXPECT_EQ(ProfileLinkedTo(L"NOTEPAD.EXE", 0), std::nullopt);
+  EXPECT_EQ(ProfileLinkedTo(links, L"notepad.exe", 0), std::optional<int>(1));
+  EXPECT_EQ(ProfileLinkedTo(links, L"notepad.exe", 1), std::optional<int>(3));
+  EXPECT_EQ(ProfileLinkedTo(links, L"NOTEPAD.EXE", 0), std::nullopt);
   Link(1, u"notepad.exe", false);
   Link(3, u"");
-  EXPECT_EQ(ProfileLinkedTo(L"notepad.exe", 0), std::nullopt);
-  EXPECT_FALSE(AnyLinkEnabled() && ProfileLinkedTo(L"", 0));
+  EXPECT_EQ(ProfileLinkedTo(links, L"notepad.exe", 0), std::nullopt);
+  EXPECT_FALSE(AnyLinkEnabled(links) && ProfileLinkedTo(links, L"", 0));
 }
 
 TEST(FileNamePart, TakesWhatFollowsTheLastBackslash) {

@@ -13,6 +13,7 @@
 #include "key_input.h"
 #include "markup/language_table.h"
 #include "model/key_code.h"
+#include "model/key_caption.h"
 #include "model/profile_buffers.h"
 #include "pages/advanced_function_page.h"
 #include "pages/key_combination_page.h"
@@ -65,11 +66,9 @@ class KeySettingTest : public testing::Test {
   static void SetUpTestSuite() {
     const auto dist = std::filesystem::current_path().parent_path() / "dist";
     ASSERT_TRUE(KeyTap.Bind((dist / "KeyTap.dll").wstring()));
-    BuildDefaultMatrix();
   }
   void SetUp() override {
-    buffers::ClearAll();
-    buffers::KeyMatrix = DefaultMatrix;
+    buffers.KeyMatrix = DefaultMatrix;
     Language.str_OK = L"OK";
     Language.str_restore = L"Restore";
     Language.str_buttondefault = L"Now: ";
@@ -82,6 +81,8 @@ class KeySettingTest : public testing::Test {
 
   INT_PTR Run(int position, std::function<void()> steps, HWND parent = nullptr) {
     dialog_.assignment().position = position;
+    // As the keyboard page opens it: with the caption of the key's function now.
+    dialog_.SetCurrentFunction(KeyCaption(buffers, position));
     test::RunWhenShown(kSettingDialogTitle, [steps = std::move(steps)](HWND) { steps(); });
     return dialog_.RunModal(parent);
   }
@@ -97,6 +98,7 @@ class KeySettingTest : public testing::Test {
   std::uint32_t Code() { return dialog_.assignment().code.Value(); }
 
   GdiplusSession gdiplus_;
+  ProfileBuffers buffers;  // the shown profile
   CSettingDlg dialog_;
 };
 
@@ -249,7 +251,7 @@ TEST_F(KeySettingTest, OpensCentredOnTheMainWindowWithTheKeysCurrentFunction) {
                               nullptr, nullptr, nullptr);
   RECT placed{};
   std::wstring title;
-  buffers::KeyMatrix[17] = KeyCode::FromValue(0x00060100);
+  buffers.KeyMatrix[17] = KeyCode::FromValue(0x00060100);
   Language.str_copy = L"Copy";
   EXPECT_EQ(Run(
                 17,

@@ -49,16 +49,15 @@ DownloadSteps Keyboard(bool refuseMatrix, const MacroRecord& record) {
 class SessionRaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    BuildDefaultMatrix();
-    buffers::ClearAll();
-    buffers::KeyMatrix = DefaultMatrix;
+    buffers.KeyMatrix = DefaultMatrix;
     for (int k = 0; k < 5; ++k) {  // five macro keys
       const int p = KeyLayoutTable[std::size_t(k)].position;
-      buffers::KeyMatrix[p] = MakeMacroCode();
-      buffers::AuxInfo[p].SetMacroId(0x100 + std::uint32_t(k));
-      buffers::MacroUse[std::size_t(p)] = 0x100 + std::uint32_t(k);
+      buffers.KeyMatrix[p] = MakeMacroCode();
+      buffers.AuxInfo[p].SetMacroId(0x100 + std::uint32_t(k));
+      buffers.MacroUse[std::size_t(p)] = 0x100 + std::uint32_t(k);
     }
   }
+  ProfileBuffers buffers;
 };
 
 TEST_F(SessionRaceTest, AWorkerWritesItsOwnCopyWhileTheUserEditsSwitchesAndKeepsEdits) {
@@ -86,12 +85,12 @@ TEST_F(SessionRaceTest, AWorkerWritesItsOwnCopyWhileTheUserEditsSwitchesAndKeeps
   });
 
   PendingEdits pending;
-  ProfileSnapshot stored = SnapshotOfBuffers(0);
+  ProfileSnapshot stored = SnapshotOf(buffers, 0);
   int finished = 0;
   for (int n = 0; n < kDownloads; ++n) {
-    buffers::KeyMatrix[kMarkPosition] = Mark(n);
+    buffers.KeyMatrix[kMarkPosition] = Mark(n);
     auto job = std::make_shared<DownloadJob>();
-    job->snapshot = SnapshotOfBuffers(0);
+    job->snapshot = SnapshotOf(buffers, 0);
     job->started = job->snapshot;
     job->id = std::uint64_t(n);
     {
@@ -103,12 +102,12 @@ TEST_F(SessionRaceTest, AWorkerWritesItsOwnCopyWhileTheUserEditsSwitchesAndKeeps
     // profile's text field, and a profile switch that keeps the edits.
     std::shared_ptr<DownloadJob> result;
     for (int edit = 0; !result; ++edit, result = mailbox.Take()) {
-      buffers::KeyMatrix[kMarkPosition] = Mark(n + 1 + edit % 7);
-      buffers::AuxInfo[30].SetText(edit % 2 ? u"C:\\a.exe" : u"C:\\b.exe");
-      buffers::ConfigInfo.text[0] = char16_t(u'a' + edit % 26);
+      buffers.KeyMatrix[kMarkPosition] = Mark(n + 1 + edit % 7);
+      buffers.AuxInfo[30].SetText(edit % 2 ? u"C:\\a.exe" : u"C:\\b.exe");
+      buffers.ConfigInfo.text[0] = char16_t(u'a' + edit % 26);
       if (edit % 50 == 0) {
-        pending.Keep(SnapshotOfBuffers(0));
-        PutIntoBuffers(*pending.Take(0));
+        pending.Keep(SnapshotOf(buffers, 0));
+        PutInto(buffers, *pending.Take(0));
       }
       std::this_thread::yield();
     }
@@ -119,8 +118,8 @@ TEST_F(SessionRaceTest, AWorkerWritesItsOwnCopyWhileTheUserEditsSwitchesAndKeeps
     for (int k = 0; k < 5; ++k)
       EXPECT_EQ(result->snapshot.matrix[KeyLayoutTable[std::size_t(k)].position], MakeKeyboardMacroCode(1, std::uint8_t(k))) << n;
     // The edited profile is never touched by the worker.
-    EXPECT_EQ(buffers::KeyMatrix[KeyLayoutTable[0].position], MakeMacroCode()) << n;
-    ProfileSnapshot edited = SnapshotOfBuffers(0);
+    EXPECT_EQ(buffers.KeyMatrix[KeyLayoutTable[0].position], MakeMacroCode()) << n;
+    ProfileSnapshot edited = SnapshotOf(buffers, 0);
     if (result->written) {
       TakeWrittenKeys(edited.matrix, result->started.matrix, result->snapshot.matrix);
       EXPECT_EQ(edited.matrix[KeyLayoutTable[0].position], MakeKeyboardMacroCode(1, 0));
@@ -141,25 +140,25 @@ TEST_F(SessionRaceTest, AWorkerWritesItsOwnCopyWhileTheUserEditsSwitchesAndKeeps
 // A failed download puts back all it was going to replace: Restore's
 // emptied text, rate 125, cleared link and zeroed macro use.
 TEST_F(SessionRaceTest, AFailedRestorePutsBackTextRateLinkAndMacroUse) {
-  buffers::ConfigInfo.reportRate = 1000;
-  buffers::ConfigInfo.text[0] = u'x';
-  buffers::ProCfg[0].enabled = 1;
-  buffers::ProCfg[0].program[0] = u'g';
-  const ProfileSnapshot stored = SnapshotOfBuffers(0);
-  buffers::KeyMatrix = DefaultMatrix;
-  buffers::ConfigInfo = ConfigInfo{};
-  buffers::ConfigInfo.reportRate = 125;
-  buffers::ProCfg[0] = ProgramLink{};
-  std::fill(buffers::MacroUse.begin(), buffers::MacroUse.begin() + kMatrixPositions, 0u);
-  const ProfileSnapshot started = SnapshotOfBuffers(0);
+  buffers.ConfigInfo.reportRate = 1000;
+  buffers.ConfigInfo.text[0] = u'x';
+  buffers.ProCfg[0].enabled = 1;
+  buffers.ProCfg[0].program[0] = u'g';
+  const ProfileSnapshot stored = SnapshotOf(buffers, 0);
+  buffers.KeyMatrix = DefaultMatrix;
+  buffers.ConfigInfo = ConfigInfo{};
+  buffers.ConfigInfo.reportRate = 125;
+  buffers.ProCfg[0] = ProgramLink{};
+  std::fill(buffers.MacroUse.begin(), buffers.MacroUse.begin() + kMatrixPositions, 0u);
+  const ProfileSnapshot started = SnapshotOf(buffers, 0);
   ProfileSnapshot edited = started;
   PutBackUnchanged(edited, started, stored);
-  PutIntoBuffers(edited);
-  EXPECT_TRUE(SnapshotOfBuffers(0).SameEdits(stored));
-  EXPECT_EQ(buffers::ConfigInfo.reportRate, 1000u);
-  EXPECT_EQ(buffers::ConfigInfo.text[0], u'x');
-  EXPECT_EQ(buffers::ProCfg[0].enabled, 1u);
-  EXPECT_EQ(buffers::MacroUse[std::size_t(KeyLayoutTable[0].position)], 0x100u);
+  PutInto(buffers, edited);
+  EXPECT_TRUE(SnapshotOf(buffers, 0).SameEdits(stored));
+  EXPECT_EQ(buffers.ConfigInfo.reportRate, 1000u);
+  EXPECT_EQ(buffers.ConfigInfo.text[0], u'x');
+  EXPECT_EQ(buffers.ProCfg[0].enabled, 1u);
+  EXPECT_EQ(buffers.MacroUse[std::size_t(KeyLayoutTable[0].position)], 0x100u);
 }
 
 }  // namespace

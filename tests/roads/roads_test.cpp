@@ -288,8 +288,9 @@ TEST_F(Road5, TheLinkedProgramInFrontSwitchesAndDownloadsItsProfile) {
   ChooseInOpenFileDialog(main_, L"C:\\windows\\notepad.exe");
   EXPECT_TRUE(Checked(5, Eventually(
                              [] {
-                               LoadProgramLinks();
-                               return buffers::ProCfg[1].enabled == 1 && buffers::ProCfg[1].Program() == u"notepad.exe";
+                               ProgramLinks links{};
+                               LoadProgramLinks(links);
+                               return links[1].enabled == 1 && links[1].Program() == u"notepad.exe";
                              },
                              5000),
                       "the link box and the open-file dialog store notepad.exe as profile 2's link"));

@@ -32,7 +32,7 @@ void CALLBACK VisitMessageBox(HWND, UINT, UINT_PTR timer, DWORD) {
   if (!box) return;  // not open yet: the timer fires again
   KillTimer(nullptr, timer);
   visit.seen = true;
-  visit.flagWhileOpen = MessageBoxOpen;
+  visit.flagWhileOpen = MessageBoxOpen();
   GetWindowRect(box, &visit.rect);
   POINT okPoint{270, 140}, closePoint{315, 12};
   if (visit.action == BoxVisit::Action::SendClose) {
@@ -68,10 +68,10 @@ TEST_F(BoxesTest, MessageBoxAnswersOkOrCancelAndFlagsItselfOpen) {
   EXPECT_TRUE(visit.seen);
   EXPECT_EQ(visit.okText, L"Okay");
   EXPECT_TRUE(visit.flagWhileOpen);
-  EXPECT_FALSE(MessageBoxOpen);
+  EXPECT_FALSE(MessageBoxOpen());
   EXPECT_EQ(ShowAndVisit(BoxVisit::Action::PressClose), IDCANCEL);
   EXPECT_EQ(ShowAndVisit(BoxVisit::Action::SendClose), IDCANCEL);
-  EXPECT_FALSE(MessageBoxOpen);
+  EXPECT_FALSE(MessageBoxOpen());
 }
 
 // A box opened from inside another: the flag stays set until the outer one closes.
@@ -81,7 +81,7 @@ void CALLBACK OpenInnerBox(HWND, UINT, UINT_PTR timer, DWORD) {
   visit = BoxVisit{};
   SetTimer(nullptr, 0, 150, &VisitMessageBox);  // presses OK of the inner box
   ShowMessageBox(L"Inner");
-  flagAfterInnerBox = MessageBoxOpen;
+  flagAfterInnerBox = MessageBoxOpen();
   PostMessageW(FindWindowW(nullptr, kInfoBoxTitle), WM_CLOSE, 0, 0);
 }
 
@@ -107,7 +107,7 @@ TEST_F(BoxesTest, MessageBoxTakesEnterAsOkAndEscapeAsCancel) {
   messageBoxKey = VK_ESCAPE;
   SetTimer(nullptr, 0, 150, &PressKeyInMessageBox);
   EXPECT_EQ(ShowMessageBox(L"Escape"), IDCANCEL);
-  EXPECT_FALSE(MessageBoxOpen);
+  EXPECT_FALSE(MessageBoxOpen());
 }
 
 TEST_F(BoxesTest, ANestedBoxLeavesTheOuterBoxCountedAsOpen) {
@@ -115,7 +115,7 @@ TEST_F(BoxesTest, ANestedBoxLeavesTheOuterBoxCountedAsOpen) {
   SetTimer(nullptr, 0, 300, &OpenInnerBox);
   EXPECT_EQ(ShowMessageBox(L"Outer"), IDCANCEL);
   EXPECT_TRUE(flagAfterInnerBox);
-  EXPECT_FALSE(MessageBoxOpen);
+  EXPECT_FALSE(MessageBoxOpen());
 }
 
 TEST_F(BoxesTest, MessageBoxIsCentredAtTheSizeOfItsPicture) {

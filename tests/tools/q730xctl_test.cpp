@@ -103,7 +103,6 @@ class BackupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetProgramFolder(test::DistFolder());  // the tool's own folder: its profile files
-    BuildDefaultMatrix();
     WipeStore();
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);

@@ -15,7 +15,7 @@
 #include "markup/language_table.h"
 #include "device/key_tap_binding.h"
 #include "model/key_code.h"
-#include "model/profile_buffers.h"
+#include "model/key_caption.h"
 #include "model/macro_record.h"
 #include "model/macro_store.h"
 #include "pages/about_dialog.h"
@@ -133,7 +133,8 @@ void ShowMacroManager() {
                     {});
   main.UseRegion();
   if (!main.CreateModeless(nullptr)) return (void)++failures;
-  auto page = MakeWindow<CMacroDlg>(MacroRoot{HKEY_CURRENT_USER, kGalleryMacros});
+  const MacroUseTable noKeysUseThem{};
+  auto page = MakeWindow<CMacroDlg>(MacroRoot{HKEY_CURRENT_USER, kGalleryMacros}, noKeysUseThem);
   if (!page->CreateModeless(main.hwnd())) return (void)++failures;
   SetWindowPos(page->hwnd(), nullptr, 0, 86, 822, 448, SWP_NOZORDER | SWP_SHOWWINDOW);
   ShowWindow(main.hwnd(), SW_SHOW);
@@ -284,10 +285,9 @@ void PressKey(HWND combo, WORD vk) {
 // The real key setting dialog for the Caps Lock key, on each of its pages.
 void ShowSettingDialog() {
   BindKeyTap();
-  BuildDefaultMatrix();
-  buffers::KeyMatrix = DefaultMatrix;
   CSettingDlg dialog;
   dialog.assignment().position = 17;
+  dialog.SetCurrentFunction(CaptionOfCode(DefaultMatrix[17], AuxRecord{}, nullptr));
   if (!dialog.CreateModeless(nullptr)) return (void)++failures;
   using Button = CSettingDlg::Button;
   ShowWindow(dialog.hwnd(), SW_SHOW);

@@ -48,7 +48,6 @@ bool ReadWholeFile(const std::wstring& path, std::string& text) {
 
 int Export(const std::vector<std::wstring>& arguments) {
   if (arguments.size() != 1) return kExitUsage;
-  BuildDefaultMatrix();
   const StoreSnapshot snapshot = ReadStoreSnapshot();
   const std::string text = json::Write(SnapshotToJson(snapshot, Names()));
   // Written aside and moved over: a failed export never replaces a good backup with half of one.
@@ -150,7 +149,6 @@ int Import(const std::vector<std::wstring>& arguments) {
     PrintError(ToUtf8(path) + ": " + error.place + " " + error.message + "; nothing was changed");
     return kExitFailure;
   }
-  BuildDefaultMatrix();
   const StoreSnapshot before = ReadStoreSnapshot();
   Print("%s %s:\n", dryRun ? "importing would change" : "importing", ToUtf8(path).c_str());
   const int changes = Differences(before, *wanted);

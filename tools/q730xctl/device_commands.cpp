@@ -69,8 +69,8 @@ int Device(const std::vector<std::wstring>& arguments) {
     return kExitFailure;
   }
   int status = kExitOk;
-  if (ReadFirmwareVersion()) {
-    Print("firmware:        %u.%u\n", FirmwareMajor.load(), FirmwareMinor.load());
+  if (FirmwareVersion version; ReadFirmwareVersion(version)) {
+    Print("firmware:        %u.%u\n", version.major, version.minor);
   } else {
     PrintError("the keyboard did not tell its firmware version");
     status = kExitFailure;
@@ -96,10 +96,9 @@ int Apply(const std::vector<std::wstring>& arguments) {
     return kExitUsage;
   }
   if (!MayWriteSettings()) return kExitFailure;
-  BuildDefaultMatrix();
   CreateMissingProfiles();
-  LoadProfile(n);
-  buffers::LastAppliedMatrix = buffers::KeyMatrix;
+  ProfileBuffers profile;
+  LoadProfile(n, profile);
   MessageWindow window;
   OpenLink link(window.get());
   if (!link.open()) {
@@ -107,8 +106,9 @@ int Apply(const std::vector<std::wstring>& arguments) {
     return kExitFailure;
   }
   auto job = std::make_shared<DownloadJob>();
-  job->snapshot = SnapshotOfBuffers(n);
-  RunDownload({window.get(), std::make_shared<DownloadShare>(), job}, nullptr);
+  job->snapshot = SnapshotOf(profile, n);
+  const auto share = std::make_shared<DownloadShare>();
+  RunDownload({window.get(), share, job}, nullptr);
   MSG result{};
   const bool done = PeekMessageW(&result, window.get(), kWmDownloadDone, kWmDownloadFailed, PM_REMOVE) &&
                     result.message == kWmDownloadDone;
@@ -118,16 +118,16 @@ int Apply(const std::vector<std::wstring>& arguments) {
   }
   // As the utility saves after a successful download: the profile becomes the
   // current one, with its macro keys in the form the keyboard received.
-  buffers::KeyMatrix = job->snapshot.matrix;
-  buffers::nCurFile = n;
-  SaveCurrentIndex();
-  if (!SaveProfile(n)) {
+  profile.KeyMatrix = job->snapshot.matrix;
+  profile.nCurFile = n;
+  SaveCurrentIndex(profile.nCurFile);
+  if (!SaveProfile(n, profile)) {
     PrintError("the keyboard took profile " + std::to_string(n + 1) + ", but saving it to the registry failed");
     return kExitFailure;
   }
   ExportProfileFiles(n);
   int slots = 0;
-  for (const MacroSlotEntry& entry : MacroSlotTable) slots += !entry.free();
+  for (const MacroSlotEntry& entry : share->MacroSlotTable) slots += !entry.free();
   Print("profile %d applied: key matrix and %d macro slot%s written\n", n + 1, slots, slots == 1 ? "" : "s");
   return kExitOk;
 }

@@ -29,7 +29,6 @@ bool ProfileFileComplete(int n) {
 int Init(const std::vector<std::wstring>& arguments) {
   if (!arguments.empty()) return kExitUsage;
   if (!MayWriteSettings()) return kExitFailure;
-  BuildDefaultMatrix();
   CreateMissingProfiles();
   SyncProfileFiles();
   Print("registry key:   HKEY_LOCAL_MACHINE\\%s\n", ToUtf8(std::wstring_view(kStoreRootPath)).c_str());
@@ -121,9 +120,9 @@ int Show(const std::vector<std::wstring>& arguments) {
     PrintError("profile numbers run from 1 to 5");
     return kExitUsage;
   }
-  BuildDefaultMatrix();
   // Read access only: looking needs no administrator, and changes nothing.
-  if (!ReadProfile(n)) {
+  ProfileBuffers profile;
+  if (!ReadProfile(n, profile)) {
     const DWORD error = GetLastError();
     PrintError("profile " + std::to_string(n + 1) + " could not be read from the registry: " +
                (error == ERROR_FILE_NOT_FOUND ? std::string("it is not there (the utility or \"q730xctl init\" creates it)")
@@ -131,22 +130,22 @@ int Show(const std::vector<std::wstring>& arguments) {
     return kExitFailure;
   }
   Print("profile %d (HKEY_LOCAL_MACHINE\\%s), report rate %u\n", n + 1,
-        ToUtf8(ProfileKeyPath(n)).c_str(), buffers::ConfigInfo.reportRate);
+        ToUtf8(ProfileKeyPath(n)).c_str(), profile.ConfigInfo.reportRate);
   // Captions as the keyboard page shows them, in the utility's language.
   LoadLanguage(ProgramFolder() + L"language.xml");
   Print("  pos  code        changed  function  [caption]\n");
   int changed = 0;
   for (int p = 0; p < kMatrixPositions; ++p) {
-    const KeyCode c = buffers::KeyMatrix[p];
+    const KeyCode c = profile.KeyMatrix[p];
     if (IsNoFunction(c)) continue;
     const bool differs = !(c == DefaultMatrix[p]);
     changed += differs;
-    const std::wstring caption = KeyCaption(p);
+    const std::wstring caption = KeyCaption(profile, p);
     Print("  %3d  %s  %-7s  %s%s\n", p, Hex(c.Value(), 8).c_str(), differs ? "*" : "",
-          Describe(c, buffers::AuxInfo[p]).c_str(), caption.empty() ? "" : ("  [" + ToUtf8(caption) + "]").c_str());
+          Describe(c, profile.AuxInfo[p]).c_str(), caption.empty() ? "" : ("  [" + ToUtf8(caption) + "]").c_str());
   }
   for (int p = 0; p < kMatrixPositions; ++p)
-    if (IsNoFunction(buffers::KeyMatrix[p]) && !IsNoFunction(DefaultMatrix[p])) {
+    if (IsNoFunction(profile.KeyMatrix[p]) && !IsNoFunction(DefaultMatrix[p])) {
       Print("  %3d  %s  %-7s  no function\n", p, Hex(0, 8).c_str(), "*");
       ++changed;
     }
@@ -171,14 +170,14 @@ int Set(const std::vector<std::wstring>& arguments) {
     return kExitUsage;
   }
   if (!MayWriteSettings()) return kExitFailure;
-  BuildDefaultMatrix();
   CreateMissingProfiles();
-  LoadProfile(n);
-  buffers::KeyMatrix[position] = KeyCode::FromValue(std::uint32_t(code));
-  buffers::AuxInfo[position].Clear();
+  ProfileBuffers profile;
+  LoadProfile(n, profile);
+  profile.KeyMatrix[position] = KeyCode::FromValue(std::uint32_t(code));
+  profile.AuxInfo[position].Clear();
   if (arguments.size() == 4)
-    buffers::AuxInfo[position].SetText(std::u16string(arguments[3].begin(), arguments[3].end()));
-  if (!SaveProfile(n)) {
+    profile.AuxInfo[position].SetText(std::u16string(arguments[3].begin(), arguments[3].end()));
+  if (!SaveProfile(n, profile)) {
     PrintError("profile " + std::to_string(n + 1) + " could not be saved to the registry");
     return kExitFailure;
   }
