@@ -48,11 +48,11 @@ void PrepareMacroKeys(ProfileBuffers& profile, int macros) {
 }
 
 // One download on this thread, as the worker runs it; false when it failed.
-bool TimedDownload(const ProfileBuffers& profile, HWND page, double& ms) {
+bool TimedDownload(CUSBDriver& link, const ProfileBuffers& profile, HWND page, double& ms) {
   auto share = std::make_shared<DownloadShare>();
   auto job = std::make_shared<DownloadJob>();
   job->snapshot = SnapshotOf(profile, 0);
-  ms = bench::Milliseconds([&] { RunDownload(DownloadTarget{page, share, job}, nullptr); });
+  ms = bench::Milliseconds([&] { RunDownload(DownloadTarget{page, share, job, &link}, nullptr); });
   MSG message;
   bool done = false;
   while (PeekMessageW(&message, page, 0, 0, PM_REMOVE)) done = done || message.message == kWmDownloadDone;
@@ -94,7 +94,7 @@ int main() {
   }
   CUSBDriver link;
   link.StartLink(nullptr);
-  if (!OpenDriver()) {
+  if (!link.OpenDriver()) {
     std::fprintf(stderr, "cannot open the virtual device\n");
     return 1;
   }
@@ -104,8 +104,8 @@ int main() {
   bool ok = true;
   std::vector<double> matrixTimes, slotTimes;
   for (int i = 0; i < kRounds; ++i) {
-    matrixTimes.push_back(bench::Milliseconds([&] { ok = WriteKeyMatrix(matrix) && ok; }));
-    slotTimes.push_back(bench::Milliseconds([&] { ok = WriteMacroSlot(i % 31, image.data()) && ok; }));
+    matrixTimes.push_back(bench::Milliseconds([&] { ok = WriteKeyMatrix(link, matrix) && ok; }));
+    slotTimes.push_back(bench::Milliseconds([&] { ok = WriteMacroSlot(link, i % 31, image.data()) && ok; }));
   }
   if (!ok) {
     std::fprintf(stderr, "a transfer failed\n");
@@ -123,9 +123,9 @@ int main() {
       TimerResolutionScope resolution;
       waits.push_back(bench::Milliseconds([] { WaitAtLeast(kWaitBeforeChunkMs); }));
     }
-    trips.push_back(bench::Milliseconds([] { SendCommand(MakeQueryCommand(CMD_READ_REPORT_INTERVAL)); }));
+    trips.push_back(bench::Milliseconds([&link] { SendCommand(link, MakeQueryCommand(CMD_READ_REPORT_INTERVAL)); }));
     DeviceCommand reply{};
-    ReadCommand(reply);
+    ReadCommand(link, reply);
   }
   std::printf("a %u ms paced wait: median %.3f ms, worst %.3f; one request's round trip: median %.3f ms, worst %.3f\n",
               kWaitBeforeChunkMs, bench::Median(waits), *std::max_element(waits.begin(), waits.end()),
@@ -143,7 +143,7 @@ int main() {
       PrepareMacroKeys(profile, macros);
       logStart = keyboard.Log().size();
       double ms = 0;
-      if (!TimedDownload(profile, page, ms)) return std::fprintf(stderr, "a download failed\n"), 1;
+      if (!TimedDownload(link, profile, page, ms)) return std::fprintf(stderr, "a download failed\n"), 1;
       times.push_back(ms);
     }
     char name[32];

@@ -89,7 +89,7 @@ int main() {
   {
     CUSBDriver link;
     link.StartLink(nullptr);
-    if (!OpenDriver() || !WriteKeyMatrix(profile.KeyMatrix))
+    if (!link.OpenDriver() || !WriteKeyMatrix(link, profile.KeyMatrix))
       return std::fprintf(stderr, "cannot write the key matrix\n"), 1;
     link.StopLink();
   }

@@ -51,7 +51,7 @@ bool EncodeAndWrite() {
   }
   CUSBDriver link;
   link.StartLink(nullptr);
-  if (!OpenDriver()) {
+  if (!link.OpenDriver()) {
     std::fprintf(stderr, "cannot open the virtual device\n");
     return false;
   }
@@ -59,7 +59,7 @@ bool EncodeAndWrite() {
   for (int m = 0; m < kMacros; ++m) macros.push_back(SampleMacro(0x100 + std::uint32_t(m), 40 + m * 3));
   bool ok = true;
   const MacroSlotWriter writer = [&](unsigned slot, const std::uint8_t* image) {
-    return ok = WriteMacroSlot(slot, image) && ok;
+    return ok = WriteMacroSlot(link, slot, image) && ok;
   };
   std::vector<double> encodeOnly, written;
   for (int round = 0; round < 3; ++round) {

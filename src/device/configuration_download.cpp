@@ -20,10 +20,11 @@ void CloseProgress(HWND window) {
 DownloadSteps KeyboardSteps(const DownloadTarget& target, HWND progressWindow) {
   DownloadSteps steps;
   steps.loadMacro = [](std::uint32_t id) { return LoadMacro(id); };
-  steps.writeSlot = [](unsigned slot, const std::uint8_t* image) { return WriteMacroSlot(slot, image); };
+  CUSBDriver& link = *target.link;
+  steps.writeSlot = [&link](unsigned slot, const std::uint8_t* image) { return WriteMacroSlot(link, slot, image); };
   // The keyboard runs the new keys from the moment the matrix is written.
-  steps.writeMatrix = [share = target.share, job = target.job](const KeyMatrix& matrix) {
-    if (!WriteKeyMatrix(matrix)) return false;
+  steps.writeMatrix = [&link, share = target.share, job = target.job](const KeyMatrix& matrix) {
+    if (!WriteKeyMatrix(link, matrix)) return false;
     share->NoteMatrixSent(job);
     return true;
   };
@@ -53,7 +54,7 @@ void RunDownload(const DownloadTarget& target, HWND progressWindow) {
       return;
     }
     // No keyboard: nothing is written, and that is a failure, not a success.
-    job.written = !share.presence.deviceAbsent && WriteSnapshot(job.snapshot, share.MacroSlotTable, KeyboardSteps(target, progressWindow));
+    job.written = target.link && !share.presence.deviceAbsent && WriteSnapshot(job.snapshot, share.MacroSlotTable, KeyboardSteps(target, progressWindow));
   }
   if (job.written) {
     Progress(progressWindow, 100);

@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "common/window_ids.h"
+#include "device/driver_link.h"
 #include "device/presence_tracker.h"
 #include "device/session_profiles.h"
 
@@ -75,12 +76,15 @@ struct DownloadTarget {
   HWND page = nullptr;                   // receives kWmDownloadDone / kWmDownloadFailed
   std::shared_ptr<DownloadShare> share;  // the session's lock, flags and mailbox
   std::shared_ptr<DownloadJob> job;      // the profile to write
+  // The keyboard's link, used only while the share's lock is held: the
+  // session marks itself gone under that lock before its link stops.
+  CUSBDriver* link = nullptr;
 };
 
 // The worker's whole run on the calling thread: progress goes to
 // progressWindow (none: no progress). Whatever the outcome, a given progress
 // window is closed at the end, so a modal box never stays open. An absent
-// keyboard writes nothing and is reported as a failure.
+// keyboard (or no link) writes nothing and is reported as a failure.
 void RunDownload(const DownloadTarget& target, HWND progressWindow);
 
 // Starts RunDownload on a thread of its own; false when the thread could not start.

@@ -1,42 +1,42 @@
 #include "device/driver_link.h"
 
 #include <atomic>
-#include <mutex>
+#include <utility>
 
 #include "device/companion_library.h"
 
 namespace q730x {
-namespace {
 
-// The open device. Every call takes its own reference, so closing the link
-// while another thread is inside a call lets that call finish (or fail)
-// instead of using a destroyed channel.
-std::mutex g_deviceMutex;
-std::shared_ptr<DeviceChannel> g_device;
+// The open device and where events go. Every call takes its own reference
+// to the device, so closing the link while another thread is inside a call
+// lets that call finish (or fail) instead of using a destroyed channel.
+struct DriverLinkShare {
+  std::mutex deviceMutex;
+  std::shared_ptr<DeviceChannel> device;
+  std::atomic<HWND> eventWindow{nullptr};
 
-std::shared_ptr<DeviceChannel> CurrentDevice() {
-  std::lock_guard lock(g_deviceMutex);
-  return g_device;
-}
-
-std::shared_ptr<DeviceChannel> TakeDevice() {
-  std::lock_guard lock(g_deviceMutex);
-  return std::exchange(g_device, nullptr);
-}
+  std::shared_ptr<DeviceChannel> CurrentDevice() {
+    std::lock_guard lock(deviceMutex);
+    return device;
+  }
+  std::shared_ptr<DeviceChannel> TakeDevice() {
+    std::lock_guard lock(deviceMutex);
+    return std::exchange(device, nullptr);
+  }
+};
 
 // What one event thread needs. The thread keeps its own handle to the
-// semaphore and its own stop flag, so that the stop sequence may close the
-// process-wide handle at once (the thread is never joined) and a later
+// semaphore, its own stop flag and its own reference to the link's share, so
+// that the stop sequence may close the link's handle at once (the thread is
+// never joined), the link may go while the thread still reads, and a later
 // StartLink cannot revive a thread that was told to stop.
 struct EventThreadState {
   std::atomic<bool> stop{false};
   UniqueHandle semaphore;
+  std::shared_ptr<DriverLinkShare> link;
 };
 
-UniqueHandle g_semaphore;
-UniqueHandle g_thread;
-std::atomic<HWND> g_eventWindow{nullptr};
-std::shared_ptr<EventThreadState> g_threadState;
+namespace {
 
 DWORD WINAPI EventThread(void* parameter) {
   std::shared_ptr<EventThreadState> state(
@@ -49,11 +49,11 @@ DWORD WINAPI EventThread(void* parameter) {
     if (WaitForSingleObject(state->semaphore.get(), INFINITE) != WAIT_OBJECT_0) return 0;
     // The stop sequence's own release wakes the thread only to end it.
     if (state->stop) return 0;
-    if (std::shared_ptr<DeviceChannel> device = CurrentDevice()) {
+    if (std::shared_ptr<DeviceChannel> device = state->link->CurrentDevice()) {
       DWORD got = 0;
       if (device->Control(kIoctlReadEvent, record.bytes.data(), DeviceEvent::kSize,
                           record.bytes.data(), DeviceEvent::kSize, &got)) {
-        if (HWND window = g_eventWindow.load())
+        if (HWND window = state->link->eventWindow.load())
           PostMessageW(window, kWmKeyEvent, static_cast<WPARAM>(record.word()), 0);
       }
     }
@@ -73,14 +73,15 @@ bool RegisterDriverWindowClass() {
 
 }  // namespace
 
-HANDLE EventSemaphore() { return g_semaphore.get(); }
-HANDLE EventThreadHandle() { return g_thread.get(); }
+CUSBDriver::CUSBDriver() : share_(std::make_shared<DriverLinkShare>()) {}
 
-bool DriverOpen() { return CurrentDevice() != nullptr; }
+CUSBDriver::~CUSBDriver() { StopLink(); }
 
-bool DeviceControl(DWORD code, const void* input, DWORD inputLength, void* output,
-                   DWORD outputLength) {
-  std::shared_ptr<DeviceChannel> device = CurrentDevice();
+bool CUSBDriver::DriverOpen() const { return share_->CurrentDevice() != nullptr; }
+
+bool CUSBDriver::DeviceControl(DWORD code, const void* input, DWORD inputLength, void* output,
+                               DWORD outputLength) {
+  std::shared_ptr<DeviceChannel> device = share_->CurrentDevice();
   if (!device) {
     SetLastError(ERROR_INVALID_HANDLE);
     return false;
@@ -89,25 +90,25 @@ bool DeviceControl(DWORD code, const void* input, DWORD inputLength, void* outpu
   return device->Control(code, input, inputLength, output, outputLength, &got);
 }
 
-bool SendRequest(const DriverRequest& request) {
+bool CUSBDriver::SendRequest(const DriverRequest& request) {
   return DeviceControl(kIoctlRequest, request.bytes.data(), DriverRequest::kSize, nullptr, 0);
 }
 
-bool SendReadBackRequest(DriverRequest& request) {
+bool CUSBDriver::SendReadBackRequest(DriverRequest& request) {
   return DeviceControl(kIoctlRequest, request.bytes.data(), DriverRequest::kSize,
                        request.bytes.data(), DriverRequest::kSize);
 }
 
-bool SendSetupRequest() { return SendRequest(MakeSetupRequest()); }
+bool CUSBDriver::SendSetupRequest() { return SendRequest(MakeSetupRequest()); }
 
-bool OpenDriver() {
-  CloseDriver();  // never two registrations from one process
+bool CUSBDriver::OpenDriver() {
+  CloseDriver();  // never two registrations from one link
   std::shared_ptr<DeviceChannel> device = OpenDeviceChannel();
   if (!device) return false;
   const DWORD value = kConfigureValue;
   device->Control(kIoctlConfigure, &value, sizeof value, nullptr, 0, nullptr);
   // Kernel handles have 32 significant bits, so the value fits the field.
-  const auto semaphore = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(g_semaphore.get()));
+  const auto semaphore = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(semaphore_.get()));
   const DriverRequest registration = MakeRegisterRequest(semaphore);
   if (!device->Control(kIoctlRequest, registration.bytes.data(), DriverRequest::kSize, nullptr, 0,
                        nullptr))
@@ -116,39 +117,36 @@ bool OpenDriver() {
   // decides nothing here (the registration did), a refusal shows in the commands.
   const DriverRequest setup = MakeSetupRequest();
   device->Control(kIoctlRequest, setup.bytes.data(), DriverRequest::kSize, nullptr, 0, nullptr);
-  std::lock_guard lock(g_deviceMutex);
-  g_device = std::move(device);
+  std::lock_guard lock(share_->deviceMutex);
+  share_->device = std::move(device);
   return true;
 }
 
-bool CloseDriver() {
-  if (std::shared_ptr<DeviceChannel> device = TakeDevice()) {
+bool CUSBDriver::CloseDriver() {
+  if (std::shared_ptr<DeviceChannel> device = share_->TakeDevice()) {
     const DriverRequest request = MakeUnregisterRequest();
     device->Control(kIoctlRequest, request.bytes.data(), DriverRequest::kSize, nullptr, 0, nullptr);
   }
   return true;
 }
 
-// ---- CUSBDriver ------------------------------------------------------------
-
-CUSBDriver::~CUSBDriver() { StopLink(); }
-
 bool CUSBDriver::StartLink(HWND eventWindow) {
   if (started_) return hidLibrary_ && openHidDevice_;
   started_ = true;
-  g_eventWindow = eventWindow;
+  share_->eventWindow = eventWindow;
 
-  g_semaphore.reset(CreateSemaphoreW(nullptr, 0, kEventSemaphoreMaximum, nullptr));
+  semaphore_.reset(CreateSemaphoreW(nullptr, 0, kEventSemaphoreMaximum, nullptr));
   auto state = std::make_shared<EventThreadState>();
+  state->link = share_;
   HANDLE own = nullptr;
-  if (g_semaphore &&
-      DuplicateHandle(GetCurrentProcess(), g_semaphore.get(), GetCurrentProcess(), &own, 0, FALSE,
+  if (semaphore_ &&
+      DuplicateHandle(GetCurrentProcess(), semaphore_.get(), GetCurrentProcess(), &own, 0, FALSE,
                       DUPLICATE_SAME_ACCESS)) {
     state->semaphore.reset(own);
     auto* parameter = new std::shared_ptr<EventThreadState>(state);
-    g_thread.reset(CreateThread(nullptr, kEventThreadStack, EventThread, parameter, 0, nullptr));
-    if (g_thread)
-      g_threadState = state;
+    thread_.reset(CreateThread(nullptr, kEventThreadStack, EventThread, parameter, 0, nullptr));
+    if (thread_)
+      threadState_ = state;
     else
       delete parameter;
   }
@@ -176,12 +174,12 @@ bool CUSBDriver::OpenHid() {
 void CUSBDriver::StopLink() {
   if (!started_) return;
   started_ = false;
-  if (g_threadState) g_threadState->stop = true;
-  g_eventWindow = nullptr;
-  if (g_semaphore) ReleaseSemaphore(g_semaphore.get(), 1, nullptr);
-  g_semaphore.reset();
-  g_thread.reset();
-  g_threadState.reset();
+  if (threadState_) threadState_->stop = true;
+  share_->eventWindow = nullptr;
+  if (semaphore_) ReleaseSemaphore(semaphore_.get(), 1, nullptr);
+  semaphore_.reset();
+  thread_.reset();
+  threadState_.reset();
   if (window_) DestroyWindow(window_);
   window_ = nullptr;
   CloseDriver();

@@ -48,10 +48,9 @@ bool KeyboardSession::Start(HWND owner) {
 }
 
 void KeyboardSession::StartDriverLink() {
-  link_ = std::make_unique<CUSBDriver>();
-  link_->StartLink(window_);
-  link_->OpenHid();
-  if (OpenDriver()) SendSetupRequest();
+  link_.StartLink(window_);
+  link_.OpenHid();
+  if (link_.OpenDriver()) link_.SendSetupRequest();
   else SetTimer(window_, kDriverOpenTimer, kDriverOpenPeriodMs, nullptr);
 }
 
@@ -65,8 +64,7 @@ void KeyboardSession::Stop() {
     KillTimer(window_, kDriverOpenTimer);
     KillTimer(window_, kRateRejoinTimer);
   }
-  if (link_) link_->StopLink();
-  link_.reset();
+  link_.StopLink();
 }
 
 void KeyboardSession::RateChangeSent() {
@@ -113,7 +111,7 @@ StoreWrite KeyboardSession::ProbeSave() const { return ProbeProfileSave(currentP
 
 StoreWrite KeyboardSession::StoreLinks() const { return SaveProgramLinks(buffers_.ProCfg); }
 
-bool KeyboardSession::ReadFirmwareVersion() { return q730x::ReadFirmwareVersion(firmware_); }
+bool KeyboardSession::ReadFirmwareVersion() { return q730x::ReadFirmwareVersion(link_, firmware_); }
 
 bool KeyboardSession::StartDownload(HWND progressWindow) {
   return Download(SnapshotOf(buffers_, currentProfile_), progressWindow);
@@ -126,7 +124,7 @@ bool KeyboardSession::Download(const ProfileSnapshot& snapshot, HWND progressWin
   job->id = nextJob_++;
   job->background = kind != DownloadKind::User;
   job->putBack = kind == DownloadKind::PutBack;
-  if (!window_ || !StartDownloadThread({window_, share_, job}, progressWindow)) return false;
+  if (!window_ || !StartDownloadThread({window_, share_, job, &link_}, progressWindow)) return false;
   ++downloadsRunning_;
   return true;
 }
@@ -245,10 +243,10 @@ void KeyboardSession::OnLinkTimer() {
 }
 
 void KeyboardSession::OnDriverOpenTimer() {
-  if (OpenDriver()) {
+  if (link_.OpenDriver()) {
     driverOpenRetries_ = 0;
     KillTimer(window_, kDriverOpenTimer);
-    SendSetupRequest();
+    link_.SendSetupRequest();
     return;
   }
   if (++driverOpenRetries_ <= kMaxDriverOpenRetries) return;

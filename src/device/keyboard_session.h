@@ -75,7 +75,9 @@ class KeyboardSession {
   void Stop();
 
   PresenceFlags& Presence() { return share_->presence; }
-  bool OpenHid() { return link_ && link_->OpenHid(); }
+  bool OpenHid() { return link_.OpenHid(); }
+  // The driver link, for the keyboard commands (keyboard_commands.h).
+  CUSBDriver& link() { return link_; }
   // A report rate command was sent: the keyboard's leaving is expected for a while.
   void RateChangeSent();
 
@@ -145,7 +147,7 @@ class KeyboardSession {
   ProfileBuffers buffers_;
   FirmwareVersion firmware_;
   SessionHooks hooks_;
-  std::unique_ptr<CUSBDriver> link_;
+  CUSBDriver link_;
   std::shared_ptr<DownloadShare> share_ = std::make_shared<DownloadShare>();
   int currentProfile_ = 0;
   ProfileSnapshot stored_;  // the shown profile as stored (or as last written)

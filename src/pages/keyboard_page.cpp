@@ -297,7 +297,7 @@ void CKeyboardDlg::ChangeRate() {
   // The rate is sent at once and stored with the next Apply, which would
   // be refused: the keyboard would keep a rate the store does not hold.
   if (SaveRefused()) return;
-  if (ChangeReportRate(session_.buffers().ConfigInfo.reportRate, session_.Presence().rateChangePending, hwnd()))
+  if (ChangeReportRate(session_.link(), session_.buffers().ConfigInfo.reportRate, session_.Presence().rateChangePending, hwnd()))
     session_.RateChangeSent();
   UpdateProfileMarks();
 }

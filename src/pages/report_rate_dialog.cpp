@@ -75,13 +75,13 @@ std::uint8_t IntervalForRate(std::uint32_t rate) {
   }
 }
 
-bool ChangeReportRate(std::uint32_t& rate, bool& rateChangePending, HWND owner) {
+bool ChangeReportRate(CUSBDriver& link, std::uint32_t& rate, bool& rateChangePending, HWND owner) {
   std::uint32_t interval = 0;
-  if (ReadReportInterval(interval) && interval != 0) rate = 1000 / interval;
+  if (ReadReportInterval(link, interval) && interval != 0) rate = 1000 / interval;
   CUpdaterateDlg dialog(rate);
   if (dialog.RunModal(owner) != IDOK) return false;
   rateChangePending = true;
-  SetReportInterval(IntervalForRate(rate));
+  SetReportInterval(link, IntervalForRate(rate));
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "device/driver_link.h"
 #include "resource.h"
 #include "skin/bitmap_button.h"
 #include "skin/gdi_handles.h"
@@ -44,7 +45,7 @@ std::uint8_t IntervalForRate(std::uint32_t rate);
 
 // Asks the keyboard for its interval (a non-zero answer sets rate to 1000 /
 // interval), runs the dialog, and on OK sets rateChangePending and sends the
-// new interval. Answers whether the user confirmed.
-bool ChangeReportRate(std::uint32_t& rate, bool& rateChangePending, HWND owner);
+// new interval, through link. Answers whether the user confirmed.
+bool ChangeReportRate(CUSBDriver& link, std::uint32_t& rate, bool& rateChangePending, HWND owner);
 
 }  // namespace q730x

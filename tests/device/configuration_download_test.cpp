@@ -89,7 +89,7 @@ class DownloadTest : public test::VirtualKeyboardSuite {
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, kStoreRootPath);
     buffers.KeyMatrix = DefaultMatrix;
     link_.StartLink(nullptr);
-    ASSERT_TRUE(OpenDriver());
+    ASSERT_TRUE(link_.OpenDriver());
     ASSERT_TRUE(keyboard().Admin("log clear"));
   }
   void TearDown() override {
@@ -104,7 +104,7 @@ class DownloadTest : public test::VirtualKeyboardSuite {
   DownloadTarget Target(HWND page) {
     job_ = std::make_shared<DownloadJob>();
     job_->snapshot = SnapshotOf(buffers, 0);
-    return {page, share_, job_};
+    return {page, share_, job_, &link_};
   }
   // Downloads with the recorder as both page and progress window.
   void Download() {
@@ -234,8 +234,8 @@ TEST_F(DownloadTest, QueriesDuringADownloadWaitForTheBlockInFlightAndBothSucceed
   for (std::size_t chunks : {4, 10, 20, 28}) {
     ASSERT_TRUE(keyboard().WaitForLogCount("kind=256 ", chunks));
     FirmwareVersion version;
-    answered += ReadFirmwareVersion(version) && version.major == 6 && version.minor == 4;
-    answered += ReadReportInterval(interval) && interval == 1;
+    answered += ReadFirmwareVersion(link_, version) && version.major == 6 && version.minor == 4;
+    answered += ReadReportInterval(link_, interval) && interval == 1;
   }
   ASSERT_TRUE(recorder_.WaitForClose());
   EXPECT_EQ(answered, 8);

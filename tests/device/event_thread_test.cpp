@@ -82,7 +82,7 @@ class EventThreadTest : public test::VirtualKeyboardSuite {
 
 TEST_F(EventThreadTest, EventWordsArePostedAsTheyAre) {
   link_.StartLink(window_);
-  ASSERT_TRUE(OpenDriver());
+  ASSERT_TRUE(link_.OpenDriver());
   ASSERT_TRUE(keyboard().Admin("event 0x12345678"));
   ASSERT_TRUE(keyboard().Admin("event 0xC105"));
   PumpUntil(2, 10000);
@@ -91,13 +91,13 @@ TEST_F(EventThreadTest, EventWordsArePostedAsTheyAre) {
 
 TEST_F(EventThreadTest, APressedSoftwareActionKeyReachesTheWindow) {
   link_.StartLink(window_);
-  ASSERT_TRUE(OpenDriver());
+  ASSERT_TRUE(link_.OpenDriver());
   std::string reply;
   ASSERT_TRUE(keyboard().Admin("press 5", &reply));
   EXPECT_EQ(reply, "position 5 holds no software action");
   KeyMatrix matrix = FactoryMatrix();
   matrix[5] = MakeActionCode(ACTION_CAPTURE_DESKTOP, 5);
-  ASSERT_TRUE(WriteKeyMatrix(matrix));
+  ASSERT_TRUE(WriteKeyMatrix(link_, matrix));
   ASSERT_TRUE(keyboard().Admin("press 5 2"));
   PumpUntil(2, 10000);
   EXPECT_EQ(g_received, (std::vector<WPARAM>{0xC105, 0xC105}));
@@ -105,22 +105,22 @@ TEST_F(EventThreadTest, APressedSoftwareActionKeyReachesTheWindow) {
 
 TEST_F(EventThreadTest, EventsWithoutAnEventWindowAreReadAndDropped) {
   link_.StartLink(nullptr);
-  ASSERT_TRUE(OpenDriver());
+  ASSERT_TRUE(link_.OpenDriver());
   ASSERT_TRUE(keyboard().Admin("event 0xC105 3"));
   EXPECT_TRUE(WaitForEventReads(3));
   link_.StopLink();
 
   // The same process later gets its events once a window is given.
   link_.StartLink(window_);
-  ASSERT_TRUE(OpenDriver());
+  ASSERT_TRUE(link_.OpenDriver());
   ExpectDelivered(0xC106);
 }
 
 TEST_F(EventThreadTest, TheStopSequenceEndsAWaitingThreadWithoutAMessage) {
   link_.StartLink(window_);
-  ASSERT_TRUE(OpenDriver());
+  ASSERT_TRUE(link_.OpenDriver());
   HANDLE thread = nullptr;
-  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), EventThreadHandle(), GetCurrentProcess(),
+  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), link_.EventThreadHandle(), GetCurrentProcess(),
                               &thread, SYNCHRONIZE, FALSE, 0));
   // An event served shows the thread running; it then goes back to its wait.
   ExpectDelivered(0xC107);
@@ -133,23 +133,23 @@ TEST_F(EventThreadTest, TheStopSequenceEndsAWaitingThreadWithoutAMessage) {
   EXPECT_TRUE(g_received.empty());
   EXPECT_EQ(keyboard().LogWith("code=0x222408").size(), 0u);
   EXPECT_EQ(keyboard().LogWith("kind=2 ").size(), 1u);  // unregistered on the way out
-  EXPECT_EQ(EventSemaphore(), nullptr);
+  EXPECT_EQ(link_.EventSemaphore(), nullptr);
 }
 
 TEST_F(EventThreadTest, WithTheDeviceClosedTheThreadWakesButReadsNothing) {
   link_.StartLink(window_);
-  ASSERT_TRUE(ReleaseSemaphore(EventSemaphore(), 5, nullptr));
+  ASSERT_TRUE(ReleaseSemaphore(link_.EventSemaphore(), 5, nullptr));
   // Nothing to wait for: the wakes leave no trace, and none may post a word.
   PumpUntil(1, 300);
   EXPECT_TRUE(g_received.empty());
   // The thread is still there and serves the device once it is open.
-  ASSERT_TRUE(OpenDriver());
+  ASSERT_TRUE(link_.OpenDriver());
   ExpectDelivered(0xC401);
 }
 
 TEST_F(EventThreadTest, ABurstArrivesInOrderWithoutLoss) {
   link_.StartLink(window_);
-  ASSERT_TRUE(OpenDriver());
+  ASSERT_TRUE(link_.OpenDriver());
   constexpr std::size_t kBurst = 3000;
   std::string reply;
   ASSERT_TRUE(keyboard().Admin("event 0x10000 " + std::to_string(kBurst), &reply));

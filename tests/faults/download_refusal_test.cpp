@@ -46,14 +46,14 @@ class DownloadRefusalTest : public test::VirtualKeyboardSuite {
     });
     CUSBDriver link;
     link.StartLink(nullptr);
-    EXPECT_TRUE(OpenDriver());
+    EXPECT_TRUE(link.OpenDriver());
     EXPECT_TRUE(keyboard().Admin("log clear"));
     if (!refusal_.empty()) {
       EXPECT_TRUE(keyboard().Admin(refusal_));
     }
     auto job = std::make_shared<DownloadJob>();
     job->snapshot = SnapshotOf(buffers, 0);
-    RunDownload({window.hwnd(), std::make_shared<DownloadShare>(), job}, window.hwnd());
+    RunDownload({window.hwnd(), std::make_shared<DownloadShare>(), job, &link}, window.hwnd());
     test::MessageWindow::PumpUntil([&] { return closed && result; }, 5000);
     EXPECT_TRUE(closed) << "the progress window is always closed";
     link.StopLink();

@@ -16,7 +16,7 @@ class MacroSlotTest : public test::VirtualKeyboardSuite {
   void SetUp() override {
     ASSERT_TRUE(keyboard().Admin("factory"));
     link_.StartLink(nullptr);
-    ASSERT_TRUE(OpenDriver());
+    ASSERT_TRUE(link_.OpenDriver());
   }
   void TearDown() override { link_.StopLink(); }
   CUSBDriver link_;
@@ -30,7 +30,7 @@ TEST_F(MacroSlotTest, TheEncodedImageLandsInTheSlot) {
   r.AppendEvent(MacroEvent::Make(MacroEvent::kPause, 1000));
   r.AppendEvent(MacroEvent::Make(MacroEvent::kRelease, 0x41));
   r.SetSize(static_cast<std::uint32_t>(r.bytes().size()));
-  EXPECT_EQ(EncodeAndSendMacro(4, &r, WriteMacroSlot), 3u);
+  EXPECT_EQ(EncodeAndSendMacro(4, &r, [this](unsigned slot, const std::uint8_t* image) { return WriteMacroSlot(link_, slot, image); }), 3u);
 
   std::vector<std::uint8_t> expected(kMacroImageSize, 0);
   const std::uint8_t head[] = {0x00, 0x01, 0x64, 0x04, 0x80, 0x04};

@@ -34,7 +34,7 @@ void WriteFileBytes(const std::wstring& path, const std::vector<std::uint8_t>& b
 bool FileExists(const std::wstring& path);
 
 // Deletes HKLM\Software\KAVEX\Q730X, points ProgramFolder at an empty folder
-// of this test, clears the process-wide buffers and builds DefaultMatrix.
+// of this test; each test has fresh profile buffers of its own.
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override;

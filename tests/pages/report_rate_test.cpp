@@ -72,7 +72,7 @@ class ReportRateTest : public test::VirtualKeyboardSuite {
   void SetUp() override {
     ASSERT_TRUE(keyboard().Admin("factory"));
     link_.StartLink(nullptr);
-    ASSERT_TRUE(OpenDriver());
+    ASSERT_TRUE(link_.OpenDriver());
     ASSERT_TRUE(keyboard().Admin("log clear"));
     Language.str_OK = L"OK";
   }
@@ -85,7 +85,7 @@ class ReportRateTest : public test::VirtualKeyboardSuite {
     visit.press = std::move(press);
     visit.keys = std::move(keys);
     SetTimer(nullptr, 0, 100, &VisitDialog);
-    return ChangeReportRate(rate_, pending_, nullptr);
+    return ChangeReportRate(link_, rate_, pending_, nullptr);
   }
 
   GdiplusSession gdiplus_;

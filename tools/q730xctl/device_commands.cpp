@@ -44,10 +44,11 @@ class OpenLink {
  public:
   explicit OpenLink(HWND window) {
     link_.StartLink(window);
-    open_ = OpenDriver();
+    open_ = link_.OpenDriver();
   }
   ~OpenLink() { link_.StopLink(); }
   bool open() const { return open_; }
+  CUSBDriver& link() { return link_; }
 
  private:
   CUSBDriver link_;
@@ -69,14 +70,14 @@ int Device(const std::vector<std::wstring>& arguments) {
     return kExitFailure;
   }
   int status = kExitOk;
-  if (FirmwareVersion version; ReadFirmwareVersion(version)) {
+  if (FirmwareVersion version; ReadFirmwareVersion(link.link(), version)) {
     Print("firmware:        %u.%u\n", version.major, version.minor);
   } else {
     PrintError("the keyboard did not tell its firmware version");
     status = kExitFailure;
   }
   std::uint32_t interval = 0;
-  if (ReadReportInterval(interval)) {
+  if (ReadReportInterval(link.link(), interval)) {
     if (interval != 0)
       Print("report interval: %u ms (%u reports per second)\n", interval, 1000 / interval);
     else
@@ -108,7 +109,7 @@ int Apply(const std::vector<std::wstring>& arguments) {
   auto job = std::make_shared<DownloadJob>();
   job->snapshot = SnapshotOf(profile, n);
   const auto share = std::make_shared<DownloadShare>();
-  RunDownload({window.get(), share, job}, nullptr);
+  RunDownload({window.get(), share, job, &link.link()}, nullptr);
   MSG result{};
   const bool done = PeekMessageW(&result, window.get(), kWmDownloadDone, kWmDownloadFailed, PM_REMOVE) &&
                     result.message == kWmDownloadDone;
@@ -149,7 +150,7 @@ int Rate(const std::vector<std::wstring>& arguments) {
     PrintError(kNotOpen);
     return kExitFailure;
   }
-  if (!SetReportInterval(interval)) {
+  if (!SetReportInterval(link.link(), interval)) {
     PrintError("the keyboard refused the report rate");
     return kExitFailure;
   }
