@@ -27,7 +27,8 @@ std::optional<int> ProfileLinkedTo(const ProgramLinks& links, std::wstring_view 
 bool AnyLinkEnabled(const ProgramLinks& links);
 
 // The base name of the main module of the process that owns the foreground
-// window, or "Unknow" when it cannot be found.
+// window, or "Unknow" when it cannot be found. For a Store app, whose
+// window the frame host process shows, the app's own program.
 std::wstring ForegroundProgramName();
 
 }  // namespace q730x

@@ -6,7 +6,6 @@
 #include <objidl.h>  // before GDI+, which needs its property types
 #include <gdiplus.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "gui_support.h"
 #include "resource.h"
 #include "model/program_folder.h"
+#include "skin/display_scale.h"
 #include "skin/picture.h"
 #include "skin/scaled_pictures.h"
 #include "skin/skin_files.h"
@@ -142,8 +142,9 @@ TEST(PictureTest, AnEmbeddedPictureShowsWhatItsLoadedBitmapShows) {
 }
 
 // At each scale of a display, an embedded picture and a skin file are the
-// ones drawn for it: their size is the design size at that scale, and the
-// corners cut out of the window's shape are still cut out.
+// ones drawn for it: their size is the design size at that scale as the
+// layout rounds it, and the corners cut out of the window's shape are still
+// cut out.
 TEST(PictureTest, EveryPictureComesAtTheScaleOfTheDisplay) {
   GdiplusSession gdiplus;
   const struct {
@@ -154,11 +155,13 @@ TEST(PictureTest, EveryPictureComesAtTheScaleOfTheDisplay) {
   const std::wstring skin = ProgramFolder() + L"skins\\setting\\Setting_Normal.bmp";
   for (const auto& display : displays) {
     ASSERT_EQ(PictureScaleStep(display.dpi), display.step) << display.dpi;
-    const double scale = kPictureScales[display.step] / 100.0;
+    // The layout's rounding of a design size, at the scale the picture was drawn for.
+    const UINT drawnAt = UINT(kPictureScales[display.step] * 96 / 100);
+    const auto scaled = [drawnAt](int design) { return ScaleToDpi(design, drawnAt); };
     const SharedPicture main = EmbeddedPicture(module, IDB_MAIN_NORMAL, display.dpi);
     ASSERT_TRUE(main) << display.dpi;
-    EXPECT_EQ(main->size().cx, std::lround(822 * scale)) << display.dpi;
-    EXPECT_EQ(main->size().cy, std::lround(544 * scale)) << display.dpi;
+    EXPECT_EQ(main->size().cx, scaled(822)) << display.dpi;
+    EXPECT_EQ(main->size().cy, scaled(544)) << display.dpi;
     EXPECT_EQ(test::PicturePixel(main, {0, 0}), kRegionKeyColour) << display.dpi;
     EXPECT_NE(test::PicturePixel(main, {main->size().cx / 2, 10}), kRegionKeyColour) << display.dpi;
 
@@ -166,7 +169,7 @@ TEST(PictureTest, EveryPictureComesAtTheScaleOfTheDisplay) {
     EXPECT_EQ(path == skin, display.step == 0) << display.dpi;
     const auto image = LoadSkinImage(path);
     ASSERT_TRUE(image) << display.dpi;
-    EXPECT_EQ(int(image->GetWidth()), std::lround(413 * scale)) << display.dpi;
+    EXPECT_EQ(int(image->GetWidth()), scaled(413)) << display.dpi;
   }
   // A picture missing at a scale is the one at 100 %, and a file without
   // scaled copies is itself.

@@ -31,6 +31,7 @@
 #include "pages/progress_box.h"
 #include "pages/report_rate_dialog.h"
 #include "resource.h"
+#include "skin/display_scale.h"
 #include "skin/kavex_menu.h"
 #include "skin/list_box_ex.h"
 #include "sample_window.h"
@@ -500,11 +501,15 @@ int wmain(int argc, wchar_t** argv) {
                (language.empty() ? L"language.xml" : L"lang\\" + language + L"\\language.xml"));
   const bool utility = argc > 1 && std::wstring(argv[1]) == L"--utility";
   if (utility) ++argv, --argc;
+  // Pictures of another language or display scale go to a folder of their
+  // own: screenshots\zh-CN\, screenshots\144\, screenshots\zh-CN\144\.
   outputFolder = ProgramFolder() + L"..\\screenshots\\";
-  if (!language.empty()) {
-    CreateDirectoryW(outputFolder.c_str(), nullptr);
-    outputFolder += language;
-  }
+  const UINT dpi = SystemDpi();
+  for (const std::wstring& sub : {language, dpi == kDesignDpi ? L"" : std::to_wstring(dpi)})
+    if (!sub.empty()) {
+      CreateDirectoryW(outputFolder.c_str(), nullptr);
+      outputFolder += sub + L"\\";
+    }
   if (argc > 1) outputFolder = argv[1];
   if (!outputFolder.empty() && outputFolder.back() != L'\\') outputFolder += L'\\';
   CreateDirectoryW(outputFolder.c_str(), nullptr);
