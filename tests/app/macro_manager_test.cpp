@@ -76,6 +76,11 @@ std::vector<std::uint32_t> Keys(const MacroRecord& r) {
   return out;
 }
 
+// The same for what the store holds while the page may be rewriting it: no
+// events while the macro is missing or half written.
+std::vector<std::uint32_t> Events(const std::optional<MacroRecord>& r) { return r ? Events(*r) : std::vector<std::uint32_t>{}; }
+std::vector<std::uint32_t> Keys(const std::optional<MacroRecord>& r) { return r ? Keys(*r) : std::vector<std::uint32_t>{}; }
+
 HWND FindList(HWND page, int id) {
   struct Search {
     int id;
@@ -283,7 +288,7 @@ TEST_F(MacroManagerTest, StepEditsAreStoredAtOnceAndNeverLeaveAPauseFirst) {
   ASSERT_TRUE(test::QueueHandled(main_));
   test::TapKey('C');
   Click(kOk);
-  ASSERT_TRUE(Eventually([&] { return Events(*Stored(id)).size() == 9; }));
+  ASSERT_TRUE(Eventually([&] { return Events(Stored(id)).size() == 9; }));
   EXPECT_EQ(Keys(*Stored(id)).front(), Press('C'));
   EXPECT_EQ(Keys(*Stored(id))[1], Release('C'));
 
@@ -294,7 +299,7 @@ TEST_F(MacroManagerTest, StepEditsAreStoredAtOnceAndNeverLeaveAPauseFirst) {
   test::InjectText(L"250");
   test::WaitUntilInputHandled();
   Click(kOk);
-  ASSERT_TRUE(Eventually([&] { return Events(*Stored(id)).size() == 10; }));
+  ASSERT_TRUE(Eventually([&] { return Events(Stored(id)).size() == 10; }));
   EXPECT_EQ(Events(*Stored(id))[2], 0xA00000FAu);
 
   // Modify that pause to 300 ms.
@@ -304,12 +309,15 @@ TEST_F(MacroManagerTest, StepEditsAreStoredAtOnceAndNeverLeaveAPauseFirst) {
   test::InjectText(L"300");
   test::WaitUntilInputHandled();
   Click(kOk);
-  ASSERT_TRUE(Eventually([&] { return Events(*Stored(id))[2] == 0xA000012Cu; }));
+  ASSERT_TRUE(Eventually([&] {
+    const std::vector<std::uint32_t> events = Events(Stored(id));
+    return events.size() > 2 && events[2] == 0xA000012Cu;
+  }));
 
   // Delete C's press: the list then begins with C's release and the pause.
   ClickStep(0);
   Click(kDeleteStep);
-  ASSERT_TRUE(Eventually([&] { return Events(*Stored(id)).size() == 9; }));
+  ASSERT_TRUE(Eventually([&] { return Events(Stored(id)).size() == 9; }));
   // Deleting C's release now would put the pause first: refused.
   ClickStep(0);
   Click(kDeleteStep);
@@ -425,7 +433,10 @@ TEST_F(MacroManagerTest, SwitchingPagesOrHidingTheWindowEndsTheRecordingAndSaves
   StartRecording();
   SlowTap('B');
   PostMessageW(main_, kWmHideMain, 0, 0);
-  ASSERT_TRUE(Eventually([&] { return Keys(*Stored(id)).size() == 2 && Keys(*Stored(id))[0] == Press('B'); }));
+  ASSERT_TRUE(Eventually([&] {
+    const std::vector<std::uint32_t> keys = Keys(Stored(id));
+    return keys.size() == 2 && keys[0] == Press('B');
+  }));
   EXPECT_FALSE(Recording());
 
   // With two macros, the first listed one selected: coming back to the page
