@@ -8,11 +8,17 @@ namespace {
 constexpr const char* kFontFamily = "Liberation Sans";
 }
 
-Canvas::Canvas(int width, int height)
+// The surface is the design size times the scale, rounded as the program
+// rounds a design rectangle scaled to a window.
+Canvas::Canvas(int width, int height, double scale)
     : width_(width),
       height_(height),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
-      cr_(cairo_create(surface_)) {}
+      scale_(scale),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::lround(width * scale)),
+                                          int(std::lround(height * scale)))),
+      cr_(cairo_create(surface_)) {
+  cairo_scale(cr_, scale, scale);
+}
 
 Canvas::~Canvas() {
   cairo_destroy(cr_);

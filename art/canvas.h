@@ -24,17 +24,22 @@ struct Box {
   Box Inset(double d) const { return {left + d, top + d, right - d, bottom - d}; }
 };
 
+// A canvas is drawn in design units (the picture's size at 96 DPI) whatever
+// its scale: a scale of 1.5 makes a surface one and a half times as large in
+// each direction, and every shape is drawn at that size from its vectors.
 class Canvas {
  public:
-  Canvas(int width, int height);
+  Canvas(int width, int height, double scale = 1.0);
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
   cairo_t* cr() const { return cr_; }
   cairo_surface_t* surface() const { return surface_; }
+  // The design size, in units.
   int width() const { return width_; }
   int height() const { return height_; }
+  double scale() const { return scale_; }
 
   void SetColour(Rgb c, double alpha = 1.0) const;
   void FillRect(Box b, Rgb c, double alpha = 1.0) const;
@@ -59,6 +64,7 @@ class Canvas {
 
  private:
   int width_, height_;
+  double scale_;
   cairo_surface_t* surface_;
   cairo_t* cr_;
 };

@@ -1,16 +1,23 @@
 // q730x_art <output folder>
 // Draws every picture of the utility: the embedded bitmaps and icons (into
 // <output>/embedded, for the resource compiler) and the skin files (into
-// <output>/skins, the folder installed next to the program).
+// <output>/skins, the folder installed next to the program). Each picture is
+// drawn at every scale Windows offers: at 100 % as the file the program has
+// always loaded, at the others as a PNG beside it (name@150.png), which the
+// program decodes only for the scale its window is shown at. The embedded
+// ones at the other scales are listed for the resource compiler in
+// <output>/embedded/scaled_pictures.rc.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "image_files.h"
 #include "keyboard_layout.h"
 #include "pictures.h"
+#include "res/resource.h"
 
 using namespace q730x::art;
 namespace fs = std::filesystem;
@@ -18,6 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 
 bool ok = true;
+// The scaled pictures to embed, one resource-script line each.
+std::string scaledScript;
 
 void Check(bool written, const fs::path& path) {
   if (!written) {
@@ -28,19 +37,45 @@ void Check(bool written, const fs::path& path) {
 
 using Drawing = std::function<void(const Canvas&, Look)>;
 
+// The name of a picture's file at a scale: `stem` + `extension` at 100 %,
+// `stem`@<percent>.png at the others.
+std::string ScaledName(const std::string& stem, const std::string& extension, int percent) {
+  return percent == 100 ? stem + extension : stem + "@" + std::to_string(percent) + ".png";
+}
+
+// Draws one picture at every scale into `dir`; `write100` writes the one at
+// 100 %. Embedded pictures (`id` not zero) are listed for the resource script.
+void AtEveryScale(const fs::path& dir, const std::string& stem, const std::string& extension,
+                  int width, int height, const std::function<void(const Canvas&)>& draw,
+                  bool (*write100)(cairo_surface_t*, const std::string&), int id = 0) {
+  for (int step = 0; step < q730x::kPictureScaleCount; ++step) {
+    const int percent = q730x::kPictureScales[step];
+    Canvas c(width, height, percent / 100.0);
+    draw(c);
+    const std::string name = ScaledName(stem, extension, percent);
+    const fs::path path = dir / name;
+    Check(percent == 100 ? write100(c.surface(), path.string()) : WritePng(c.surface(), path.string()),
+          path);
+    if (id && percent != 100)
+      scaledScript += std::to_string(q730x::ScaledPictureId(id, step)) + " RCDATA \"" + name + "\"\n";
+  }
+}
+
 // One window's pictures to embed: <name>_normal.bmp, _hover.bmp and, unless
-// the window has no pressed look of its own, _pressed.bmp. The resource
-// script gives each file its identifier.
-void Embedded(const fs::path& dir, const std::string& name, int width, int height, const Drawing& draw,
-              bool pressed = true) {
-  const std::pair<const char*, Look> looks[] = {
-      {"_normal.bmp", Look::Normal}, {"_hover.bmp", Look::Hover}, {"_pressed.bmp", Look::Pressed}};
-  for (auto [suffix, look] : looks) {
-    if (look == Look::Pressed && !pressed) continue;
-    Canvas c(width, height);
-    draw(c, look);
-    fs::path path = dir / (name + suffix);
-    Check(WriteBmp24(c.surface(), path.string()), path);
+// the window has no pressed look of its own (`ids.pressed` zero),
+// _pressed.bmp, with their identifiers.
+struct LookIds {
+  int normal, hover, pressed;
+};
+void Embedded(const fs::path& dir, const std::string& name, LookIds ids, int width, int height,
+              const Drawing& draw) {
+  const std::tuple<const char*, Look, int> looks[] = {{"_normal", Look::Normal, ids.normal},
+                                                      {"_hover", Look::Hover, ids.hover},
+                                                      {"_pressed", Look::Pressed, ids.pressed}};
+  for (auto [suffix, look, id] : looks) {
+    if (!id) continue;
+    AtEveryScale(dir, name + suffix, ".bmp", width, height, [&](const Canvas& c) { draw(c, look); },
+                 WriteBmp24, id);
   }
 }
 
@@ -49,19 +84,17 @@ void SkinSet(const fs::path& dir, const std::string& prefix, int width, int heig
              const Drawing& draw) {
   fs::create_directories(dir);
   const std::pair<const char*, Look> looks[] = {
-      {"_Normal.bmp", Look::Normal}, {"_Over.bmp", Look::Hover}, {"_Down.bmp", Look::Pressed}};
-  for (auto [suffix, look] : looks) {
-    Canvas c(width, height);
-    draw(c, look);
-    fs::path path = dir / (prefix + suffix);
-    Check(WriteBmp24(c.surface(), path.string()), path);
-  }
+      {"_Normal", Look::Normal}, {"_Over", Look::Hover}, {"_Down", Look::Pressed}};
+  for (auto [suffix, look] : looks)
+    AtEveryScale(dir, prefix + suffix, ".bmp", width, height, [&](const Canvas& c) { draw(c, look); },
+                 WriteBmp24);
 }
 
 void Icon(const fs::path& dir, const std::string& name, AppIcon icon) {
   std::vector<Canvas*> canvases;
   std::vector<cairo_surface_t*> surfaces;
-  for (int size : {16, 24, 32, 48}) {
+  // The small icon's size at each scale (16 to 40), and the large one's.
+  for (int size : {16, 20, 24, 28, 32, 40, 48, 64}) {
     auto* c = new Canvas(size, size);
     DrawAppIcon(*c, icon);
     canvases.push_back(c);
@@ -96,22 +129,28 @@ int main(int argc, char** argv) {
   fs::create_directories(embedded);
   fs::create_directories(skins);
 
-  Embedded(embedded, "main", 822, 544, DrawMainWindow);
-  Embedded(embedded, "keyboard", 822, 448, DrawKeyboardPage);
-  Embedded(embedded, "macros", 822, 458, DrawMacroManager);
-  Embedded(embedded, "rate", 327, 170, DrawReportRate);
-  Embedded(embedded, "about", 427, 228, DrawAbout);
-  Embedded(embedded, "prompt", 330, 160, DrawUpdatePrompt, false);
-  {
-    Canvas c(163, 54);
-    DrawScrollParts(c);
-    fs::path path = embedded / "scroll_parts.bmp";
-    Check(WriteBmp8(c.surface(), path.string()), path);
-  }
+  Embedded(embedded, "main", {IDB_MAIN_NORMAL, IDB_MAIN_HOVER, IDB_MAIN_PRESSED}, 822, 544,
+           DrawMainWindow);
+  Embedded(embedded, "keyboard", {IDB_KEYBOARD_NORMAL, IDB_KEYBOARD_HOVER, IDB_KEYBOARD_PRESSED}, 822,
+           448, DrawKeyboardPage);
+  Embedded(embedded, "macros", {IDB_MACROS_NORMAL, IDB_MACROS_HOVER, IDB_MACROS_PRESSED}, 822, 458,
+           DrawMacroManager);
+  Embedded(embedded, "rate", {IDB_RATE_NORMAL, IDB_RATE_HOVER, IDB_RATE_PRESSED}, 327, 170,
+           DrawReportRate);
+  Embedded(embedded, "about", {IDB_ABOUT_NORMAL, IDB_ABOUT_HOVER, IDB_ABOUT_PRESSED}, 427, 228,
+           DrawAbout);
+  Embedded(embedded, "prompt", {IDB_PROMPT_NORMAL, IDB_PROMPT_HOVER, 0}, 330, 160, DrawUpdatePrompt);
+  AtEveryScale(embedded, "scroll_parts", ".bmp", 163, 54, DrawScrollParts, WriteBmp8, IDB_SCROLL_PARTS);
   Icon(embedded, "main", AppIcon::Application);
   Icon(embedded, "menu_open", AppIcon::Configuration);
   Icon(embedded, "menu_exit", AppIcon::Exit);
   Icon(embedded, "menu_about", AppIcon::About);
+  {
+    const fs::path path = embedded / "scaled_pictures.rc";
+    std::FILE* f = std::fopen(path.string().c_str(), "wb");
+    Check(f && std::fputs(("// Made by q730x_art.\n" + scaledScript).c_str(), f) >= 0, path);
+    if (f) std::fclose(f);
+  }
 
   SkinSet(skins / "setting", "Setting", 413, 296, DrawSetting);
   SkinSet(skins / "base", "Base", 370, 169, DrawListPage);
@@ -120,26 +159,15 @@ int main(int argc, char** argv) {
   SkinSet(skins / "combo", "Combo", 370, 169, DrawComboPage);
   SkinSet(skins / "messagebox", "Message", 330, 172, DrawMessageBox);
   SkinSet(skins / "messagebox", "Rights", 400, 200, DrawRightsBox);
-  {
-    Canvas c(400, 172);
-    DrawNoticeBox(c);
-    fs::path path = skins / "messagebox" / "Notice_Normal.bmp";
-    Check(WriteBmp24(c.surface(), path.string()), path);
-  }
-  for (bool full : {false, true}) {
-    Canvas c(357, 100);
-    DrawProgressBox(c, full);
-    fs::path path = skins / (full ? "progress_over.png" : "progress_normal.png");
-    Check(WritePng(c.surface(), path.string()), path);
-  }
+  AtEveryScale(skins / "messagebox", "Notice_Normal", ".bmp", 400, 172, DrawNoticeBox, WriteBmp24);
+  for (bool full : {false, true})
+    AtEveryScale(skins, full ? "progress_over" : "progress_normal", ".png", 357, 100,
+                 [&](const Canvas& c) { DrawProgressBox(c, full); }, WritePng);
   const std::pair<const char*, ListIcon> icons[] = {
       {"up", ListIcon::Up}, {"down", ListIcon::Down}, {"delay", ListIcon::Delay}};
   for (auto [name, icon] : icons)
-    for (bool selected : {false, true}) {
-      Canvas c(16, 16);
-      DrawListIcon(c, icon, selected);
-      fs::path path = skins / (std::string(name) + (selected ? "_select.png" : "_normal.png"));
-      Check(WritePng(c.surface(), path.string()), path);
-    }
+    for (bool selected : {false, true})
+      AtEveryScale(skins, std::string(name) + (selected ? "_select" : "_normal"), ".png", 16, 16,
+                   [&](const Canvas& c) { DrawListIcon(c, icon, selected); }, WritePng);
   return ok ? 0 : 1;
 }

@@ -25,8 +25,9 @@ foreach(window main keyboard macros rate about)
     list(APPEND Q730X_ART_EMBEDDED_FILES ${Q730X_ART_DIR}/embedded/${window}_${look}.bmp)
   endforeach()
 endforeach()
+# scaled_pictures.rc names the same pictures at the other scales (name@150.png).
 foreach(f prompt_normal.bmp prompt_hover.bmp scroll_parts.bmp main.ico menu_open.ico menu_exit.ico
-          menu_about.ico)
+          menu_about.ico scaled_pictures.rc)
   list(APPEND Q730X_ART_EMBEDDED_FILES ${Q730X_ART_DIR}/embedded/${f})
 endforeach()
 
@@ -45,7 +46,8 @@ foreach(f ${Q730X_SKIN_FILES})
   list(APPEND _skin_outputs ${Q730X_ART_DIR}/skins/${f})
 endforeach()
 
-file(GLOB _art_sources ${PROJECT_SOURCE_DIR}/art/*.cpp ${PROJECT_SOURCE_DIR}/art/*.h)
+file(GLOB _art_sources ${PROJECT_SOURCE_DIR}/art/*.cpp ${PROJECT_SOURCE_DIR}/art/*.h
+     ${PROJECT_SOURCE_DIR}/res/resource.h)
 add_custom_command(
   OUTPUT ${Q730X_ART_EMBEDDED_FILES} ${_skin_outputs}
   COMMAND ${_art_tool} ${Q730X_ART_DIR}

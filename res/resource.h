@@ -33,6 +33,10 @@
 #define IDB_PROMPT_HOVER 172
 // The skinned scroll bars' parts (163 x 54: 18-pixel cells).
 #define IDB_SCROLL_PARTS 176
+// Each of these pictures is embedded at the other scales too, as PNG data
+// (RCDATA) under its identifier plus this step times the scale's place in
+// kPictureScales below; the art generator lists them (scaled_pictures.rc).
+#define IDB_SCALED_STEP 1000
 
 // Dialog templates.
 #define IDD_PLAIN_ABOUT 100
@@ -86,6 +90,20 @@ static_assert(AllDistinct(kBitmaps), "two embedded pictures share an identifier"
 static_assert(AllDistinct(kDialogs), "two dialog templates share an identifier");
 
 }  // namespace resource_ids
+
+// The scales every picture is drawn at, in percent: those Windows offers
+// for a display (96 DPI is 100 %).
+inline constexpr int kPictureScales[] = {100, 125, 150, 175, 200, 250};
+inline constexpr int kPictureScaleCount = int(sizeof kPictureScales / sizeof kPictureScales[0]);
+// The identifier of embedded picture `id` at kPictureScales[step] (step > 0).
+constexpr int ScaledPictureId(int id, int step) { return id + step * IDB_SCALED_STEP; }
+static_assert([] {
+  for (int id : resource_ids::kBitmaps)
+    if (id <= 0 || id >= IDB_SCALED_STEP) return false;
+  return true;
+}(), "an embedded picture's identifier would meet another picture's at another scale");
+static_assert(ScaledPictureId(IDB_SCROLL_PARTS, kPictureScaleCount - 1) < 0x8000,
+              "scaled identifiers stay in the range of resource numbers");
 
 }  // namespace q730x
 

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-  wine wine64 fonts-wine fonts-liberation
+  wine wine64 fonts-wine fonts-liberation fonts-wqy-microhei
   googletest
   xvfb xauth imagemagick
   libcairo2-dev pkg-config fonts-dejavu-core

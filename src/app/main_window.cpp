@@ -28,6 +28,16 @@ namespace {
 constexpr SIZE kMainWindowSize{822, 544};
 // Where the four buttons of the window's own lie (the pages cover the rest).
 constexpr RECT kButtonArea{48, 2, 819, 90};
+
+// The program's icon at the system's size for `metric` (LIM_SMALL or
+// LIM_LARGE), from the entry of that size when the icon has one; null when
+// it cannot be loaded.
+UniqueIcon ProgramIcon(int metric) {
+  HICON icon = nullptr;
+  if (FAILED(LoadIconMetric(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAIN), metric, &icon)))
+    return UniqueIcon();
+  return UniqueIcon(icon);
+}
 }
 
 // The main window ends only through its close sequence: Enter and Escape do nothing.
@@ -41,9 +51,10 @@ CKavexQ460KbConfigDlg::CKavexQ460KbConfigDlg(std::function<void()> endProcess, b
 CKavexQ460KbConfigDlg::~CKavexQ460KbConfigDlg() = default;
 
 bool CKavexQ460KbConfigDlg::OnInitDialog() {
-  icon_ = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAIN));
-  SendMessageW(hwnd(), WM_SETICON, ICON_BIG, LPARAM(icon_));
-  SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, LPARAM(icon_));
+  largeIcon_ = ProgramIcon(LIM_LARGE);
+  smallIcon_ = ProgramIcon(LIM_SMALL);
+  SendMessageW(hwnd(), WM_SETICON, ICON_BIG, LPARAM(largeIcon_.get()));
+  SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, LPARAM(smallIcon_.get()));
 
   const DeviceWait device = WaitForDevice();
   if (!device.proceed) {
@@ -180,7 +191,7 @@ void CKavexQ460KbConfigDlg::HideWindow(int how) {
 // runs there: Windows 11 puts a new icon behind the overflow arrow, and the
 // window starts hidden.
 void CKavexQ460KbConfigDlg::AddTrayIcon() {
-  tray_.Add(hwnd(), kTrayIconId, kWmTrayCallback, icon_, Language.str_title, kTrayRetryTimer);
+  tray_.Add(hwnd(), kTrayIconId, kWmTrayCallback, smallIcon_.get(), Language.str_title, kTrayRetryTimer);
   if (TrayHintDue() && !Language.str_tray_hint.empty()) {
     tray_.ShowNotification(Language.str_title, Language.str_tray_hint);
     RememberTrayHintShown();
@@ -359,7 +370,7 @@ LRESULT CKavexQ460KbConfigDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM
       }
       break;
     case WM_QUERYDRAGICON:
-      return LRESULT(icon_);
+      return LRESULT(largeIcon_.get());
     case WM_HELP:
       return TRUE;
     case WM_SYSCOMMAND:

@@ -80,7 +80,9 @@ class CKavexQ460KbConfigDlg : public SkinnedDialog, private PresenceActions {
   std::function<void()> endProcess_;
   bool openAtStart_ = false;
   bool showAllowed_ = false;
-  HICON icon_ = nullptr;  // a shared resource icon: never destroyed
+  // The program's icon drawn at the display's large and small icon sizes
+  // (the small one is also the tray's), not shrunk from another size.
+  UniqueIcon largeIcon_, smallIcon_;
   CGDIBitmapBtn hide_, minimise_, keyboard_, macros_;
   TrayIcon tray_;
   std::unique_ptr<DeviceNotifications> notifications_;

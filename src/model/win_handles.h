@@ -77,9 +77,18 @@ struct LibraryTraits {
   static void Close(HMODULE h) { FreeLibrary(h); }
 };
 
+// An icon of our own (not a shared one), destroyed with DestroyIcon.
+struct IconTraits {
+  using Handle = HICON;
+  static HICON Empty() { return nullptr; }
+  static bool IsValid(HICON h) { return h != nullptr; }
+  static void Close(HICON h) { DestroyIcon(h); }
+};
+
 using UniqueRegKey = UniqueWinHandle<RegKeyTraits>;
 using UniqueFile = UniqueWinHandle<FileHandleTraits>;
 using UniqueHandle = UniqueWinHandle<KernelHandleTraits>;
 using UniqueLibrary = UniqueWinHandle<LibraryTraits>;
+using UniqueIcon = UniqueWinHandle<IconTraits>;
 
 }  // namespace q730x

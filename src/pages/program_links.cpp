@@ -52,21 +52,61 @@ bool AnyLinkEnabled() {
   return false;
 }
 
+namespace {
+
+// The base name of the main module of a process, as the module name was;
+// empty when it cannot be read.
+std::wstring ProgramNameOf(DWORD processId) {
+  // Only the limited query right: anti-cheat drivers refuse their games'
+  // memory (PROCESS_VM_READ) to every other program, but not their names.
+  UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) return {};
+  std::wstring path(32768, L'\0');  // a program may lie deeper than MAX_PATH
+  DWORD length = DWORD(path.size());
+  if (!QueryFullProcessImageNameW(process.get(), 0, path.data(), &length) || length == 0) return {};
+  path.resize(length);
+  return path.substr(path.find_last_of(L"\\/") + 1);
+}
+
+// A Store app's window is a child of a frame window that belongs to
+// ApplicationFrameHost.exe; the program the user sees is the process of the
+// frame's child that belongs to another process. 0 when there is none (a
+// frame still starting, or a suspended app).
+DWORD HostedAppProcess(HWND frame, DWORD frameProcess) {
+  struct Search {
+    DWORD frameProcess;
+    DWORD found;
+  } search{frameProcess, 0};
+  EnumChildWindows(
+      frame,
+      [](HWND child, LPARAM context) -> BOOL {
+        Search& s = *reinterpret_cast<Search*>(context);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(child, &owner);
+        if (owner == 0 || owner == s.frameProcess) return TRUE;
+        s.found = owner;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
 std::wstring ForegroundProgramName() {
   const std::wstring unknown = L"Unknow";
   HWND foreground = GetForegroundWindow();
   if (!foreground) return unknown;
   DWORD processId = 0;
   GetWindowThreadProcessId(foreground, &processId);
-  // Only the limited query right: anti-cheat drivers refuse their games'
-  // memory (PROCESS_VM_READ) to every other program, but not their names.
-  UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-  if (!process) return unknown;
-  std::wstring path(32768, L'\0');  // a program may lie deeper than MAX_PATH
-  DWORD length = DWORD(path.size());
-  if (!QueryFullProcessImageNameW(process.get(), 0, path.data(), &length) || length == 0) return unknown;
-  path.resize(length);
-  return path.substr(path.find_last_of(L"\\/") + 1);  // the base name, as the module name was
+  std::wstring name = ProgramNameOf(processId);
+  if (name.empty()) return unknown;
+  static constexpr std::wstring_view kFrameHost = L"ApplicationFrameHost.exe";
+  if (CompareStringOrdinal(name.data(), int(name.size()), kFrameHost.data(), int(kFrameHost.size()),
+                           TRUE) == CSTR_EQUAL)
+    if (const DWORD app = HostedAppProcess(foreground, processId))
+      if (std::wstring appName = ProgramNameOf(app); !appName.empty()) return appName;
+  return name;
 }
 
 }  // namespace q730x

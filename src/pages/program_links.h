@@ -25,7 +25,8 @@ std::optional<int> ProfileLinkedTo(std::wstring_view program, int current);
 bool AnyLinkEnabled();
 
 // The base name of the main module of the process that owns the foreground
-// window, or "Unknow" when it cannot be found.
+// window, or "Unknow" when it cannot be found. For a Store app, whose
+// window the frame host process shows, the app's own program.
 std::wstring ForegroundProgramName();
 
 }  // namespace q730x

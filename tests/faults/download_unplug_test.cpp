@@ -83,7 +83,10 @@ TEST_P(DownloadUnplugTest, TheUtilityEndsCleanlyAndTheProfileIsOldOrWhollyNew) {
 
   if (unplugAt == 0) {
     ASSERT_TRUE(WaitUntil([](HWND) { return Hex4(ReadRaw(ProfilePath(0), L"Matrix").bytes, 17 * 4) == kCtrlC; },
-                          nullptr, 15000));
+                          nullptr, 15000))
+        << "Caps Lock stored " << Hex4(StoredMatrix(), 17 * 4) << ", on the keyboard " << KeyboardAt(17)
+        << (VisibleWindowStartingWith(kProgressBoxTitle) ? ", the progress box still open" : "")
+        << (IsWindowEnabled(main_) ? "" : ", the main window disabled");
     const std::size_t requests = keyboard().LogWith("kind=8 ").size() + keyboard().LogWith("kind=256 ").size();
     EXPECT_EQ(requests, std::size_t(kDownloadRequests)) << "the unplugging cases count on it";
     EXPECT_TRUE(WaitUntil([](HWND) { return Hex4(ReadFileBytes(DistFolder() + L"profile\\1.cfg"), 17 * 4) == kCtrlC; },

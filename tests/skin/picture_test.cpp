@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <objidl.h>  // before GDI+, which needs its property types
+#include <gdiplus.h>
 
 #include <cstdint>
 #include <cstring>
@@ -10,7 +12,10 @@
 
 #include "gui_support.h"
 #include "resource.h"
+#include "model/program_folder.h"
+#include "skin/display_scale.h"
 #include "skin/picture.h"
+#include "skin/scaled_pictures.h"
 #include "skin/skin_files.h"
 
 namespace q730x {
@@ -134,6 +139,43 @@ TEST(PictureTest, AnEmbeddedPictureShowsWhatItsLoadedBitmapShows) {
     EXPECT_EQ(differing, 0) << id;
   }
   EXPECT_FALSE(Picture::FromResource(module, 9999));
+}
+
+// At each scale of a display, an embedded picture and a skin file are the
+// ones drawn for it: their size is the design size at that scale as the
+// layout rounds it, and the corners cut out of the window's shape are still
+// cut out.
+TEST(PictureTest, EveryPictureComesAtTheScaleOfTheDisplay) {
+  GdiplusSession gdiplus;
+  const struct {
+    UINT dpi;
+    int step;
+  } displays[] = {{96, 0}, {120, 1}, {144, 2}, {168, 3}, {192, 4}, {240, 5}, {480, 5}, {72, 0}};
+  HMODULE module = GetModuleHandleW(nullptr);
+  const std::wstring skin = ProgramFolder() + L"skins\\setting\\Setting_Normal.bmp";
+  for (const auto& display : displays) {
+    ASSERT_EQ(PictureScaleStep(display.dpi), display.step) << display.dpi;
+    // The layout's rounding of a design size, at the scale the picture was drawn for.
+    const UINT drawnAt = UINT(kPictureScales[display.step] * 96 / 100);
+    const auto scaled = [drawnAt](int design) { return ScaleToDpi(design, drawnAt); };
+    const SharedPicture main = EmbeddedPicture(module, IDB_MAIN_NORMAL, display.dpi);
+    ASSERT_TRUE(main) << display.dpi;
+    EXPECT_EQ(main->size().cx, scaled(822)) << display.dpi;
+    EXPECT_EQ(main->size().cy, scaled(544)) << display.dpi;
+    EXPECT_EQ(test::PicturePixel(main, {0, 0}), kRegionKeyColour) << display.dpi;
+    EXPECT_NE(test::PicturePixel(main, {main->size().cx / 2, 10}), kRegionKeyColour) << display.dpi;
+
+    const std::wstring path = ScaledSkinPath(skin, display.dpi);
+    EXPECT_EQ(path == skin, display.step == 0) << display.dpi;
+    const auto image = LoadSkinImage(path);
+    ASSERT_TRUE(image) << display.dpi;
+    EXPECT_EQ(int(image->GetWidth()), scaled(413)) << display.dpi;
+  }
+  // A picture missing at a scale is the one at 100 %, and a file without
+  // scaled copies is itself.
+  EXPECT_EQ(EmbeddedPicture(module, 9999, 144), nullptr);
+  const std::wstring lone = ProgramFolder() + L"no such picture.bmp";
+  EXPECT_EQ(ScaledSkinPath(lone, 144), lone);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "pages/progress_box.h"
 #include "pages/report_rate_dialog.h"
 #include "resource.h"
+#include "skin/display_scale.h"
 #include "skin/kavex_menu.h"
 #include "skin/list_box_ex.h"
 #include "sample_window.h"
@@ -383,11 +384,12 @@ void CALLBACK PictureAndCloseMessageBox(HWND, UINT, UINT_PTR timer, DWORD) {
 
 void ShowBoxes() {
   SetTimer(nullptr, 0, 400, &PictureAndCloseMessageBox);
-  if (ShowMessageBox(L"The keyboard settings were saved to the current profile.") < 0)
+  // The longest text a message box of the utility shows.
+  if (ShowMessageBox(Language.str_unapplied_prompt) < 0)
     ++failures;
 
   CMsgNotice notice;
-  notice.SetText(L"Updating the keyboard, please wait...");
+  notice.SetText(Language.str_savesetting);
   if (!notice.CreateModeless(nullptr)) return (void)++failures;
   Save(notice.hwnd(), L"notice_box");
   notice.Destroy();
@@ -402,7 +404,7 @@ void ShowBoxes() {
 
   CProgressDlg progress;
   RECT text{35, 20, 280, 50};
-  progress.SetProgressText(L"Writing the profile to the keyboard...", &text);
+  progress.SetProgressText(Language.str_updateprompt2, &text);
   progress.SetBarExtent({59, 67, 298, 76});
   progress.SetRange(0, 100);
   if (!progress.CreateModeless(nullptr)) return (void)++failures;
@@ -487,10 +489,28 @@ int wmain(int argc, wchar_t** argv) {
   INITCOMMONCONTROLSEX controls{sizeof controls, 0xFF};
   InitCommonControlsEx(&controls);
   GdiplusSession gdiplus;
-  LoadLanguage(ProgramFolder() + L"language.xml");
+  // --language zh-CN shows the windows in that translation (lang\zh-CN\)
+  // instead of the installed language.xml, and saves them in a folder of
+  // that name.
+  std::wstring language;
+  if (argc > 2 && std::wstring(argv[1]) == L"--language") {
+    language = argv[2];
+    argv += 2, argc -= 2;
+  }
+  LoadLanguage(ProgramFolder() +
+               (language.empty() ? L"language.xml" : L"lang\\" + language + L"\\language.xml"));
   const bool utility = argc > 1 && std::wstring(argv[1]) == L"--utility";
   if (utility) ++argv, --argc;
-  outputFolder = argc > 1 ? argv[1] : ProgramFolder() + L"..\\screenshots\\";
+  // Pictures of another language or display scale go to a folder of their
+  // own: screenshots\zh-CN\, screenshots\144\, screenshots\zh-CN\144\.
+  outputFolder = ProgramFolder() + L"..\\screenshots\\";
+  const UINT dpi = SystemDpi();
+  for (const std::wstring& sub : {language, dpi == kDesignDpi ? L"" : std::to_wstring(dpi)})
+    if (!sub.empty()) {
+      CreateDirectoryW(outputFolder.c_str(), nullptr);
+      outputFolder += sub + L"\\";
+    }
+  if (argc > 1) outputFolder = argv[1];
   if (!outputFolder.empty() && outputFolder.back() != L'\\') outputFolder += L'\\';
   CreateDirectoryW(outputFolder.c_str(), nullptr);
 
