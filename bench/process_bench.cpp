@@ -1,14 +1,18 @@
 // The utility as a process against the barest tray program (bare_tray.exe),
 // in the same run: the time from the start to the notification-area icon,
-// the private memory once running (the utility with both pages opened), and
-// the time from the exit request to the process being gone. Under Wine the
-// icon's arrival is seen from outside by asking the shell to change nothing
-// about it, which it accepts only for an icon it holds.
-// Run: build/test-session.sh start; build/wine-run.sh build/bench-bin/process_bench.exe
+// the private memory while hidden (never opened) and with both pages opened,
+// and the time from the exit request to the process being gone. Under Wine
+// the icon's arrival is seen from outside by asking the shell to change
+// nothing about it, which it accepts only for an icon it holds.
+// Run: build/test-session.sh start; build/wine-run.sh build/bench-bin/process_bench.exe [FOLDER...]
+// Each FOLDER is another build's program folder (a copy of a dist folder
+// with another Q730X.exe, say): its utility is measured in the same rounds,
+// alternately with this build's, so that two versions compare in one run.
 #include <windows.h>
 #include <psapi.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -42,8 +46,15 @@ double Now() {
 }
 
 struct Run {
-  double toIconMs = 0, privateMb = 0, exitMs = 0;
+  double toIconMs = 0, hiddenMb = 0, privateMb = 0, exitMs = 0;
 };
+
+double PrivateMb(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS_EX memory{};
+  GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
+  // Wine leaves PrivateUsage at 0; its commit charge is the same figure there.
+  return double(memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage) / 1048576.0;
+}
 
 // Every window of the thread that owns `main`, children included.
 int WindowsOfThread(HWND main) {
@@ -57,8 +68,9 @@ int WindowsOfThread(HWND main) {
   return count;
 }
 
-// Starts exe, waits for one more tray icon, lets opened() run, measures the
-// private memory, asks it to end with closeRequest and waits for the process.
+// Starts exe, waits for one more tray icon, measures the private memory of
+// the process as it settles hidden, lets opened() run, measures it again,
+// asks it to end with closeRequest and waits for the process.
 template <typename Opened>
 bool Measure(const std::wstring& exe, const wchar_t* windowClass, UINT iconId, UINT closeRequest, Opened opened,
              Run& run, const std::wstring& arguments = L"") {
@@ -82,12 +94,11 @@ bool Measure(const std::wstring& exe, const wchar_t* windowClass, UINT iconId, U
     CloseHandle(info.hProcess);
     return false;
   }
+  Sleep(500);
+  run.hiddenMb = PrivateMb(info.hProcess);
   opened(window);
   Sleep(500);
-  PROCESS_MEMORY_COUNTERS_EX memory{};
-  GetProcessMemoryInfo(info.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
-  // Wine leaves PrivateUsage at 0; its commit charge is the same figure there.
-  run.privateMb = double(memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage) / 1048576.0;
+  run.privateMb = PrivateMb(info.hProcess);
   const double exitStart = Now();
   PostMessageW(window, closeRequest, 0, 0);
   WaitForSingleObject(info.hProcess, 30000);
@@ -103,6 +114,16 @@ void Click(HWND main, POINT at) {
     SendMessageW(main, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), LPARAM(button));
 }
 
+// The figures of one program over the rounds.
+struct Series {
+  std::wstring exe;
+  std::vector<double> icon, hidden, memory, exit;
+  void Add(const Run& run) {
+    icon.push_back(run.toIconMs), hidden.push_back(run.hiddenMb), memory.push_back(run.privateMb);
+    exit.push_back(run.exitMs);
+  }
+};
+
 }  // namespace
 
 int main() {
@@ -111,44 +132,70 @@ int main() {
     std::fprintf(stderr, "cannot start the virtual keyboard\n");
     return 1;
   }
-  const std::wstring dist = q730x::test::DistFolder();
+  // Builds from before the administrators' switches found the virtual
+  // keyboard through these variables, which their processes inherit.
+  SetEnvironmentVariableW(L"Q730X_DEVICE", L"virtual");
+  SetEnvironmentVariableW(L"Q730X_VKB_PIPE", keyboard.pipe().c_str());
+  std::vector<Series> utilities(1);
+  utilities[0].exe = q730x::test::DistFolder() + L"Q730X.exe";
+  int argumentCount = 0;
+  if (LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &argumentCount)) {
+    for (int i = 1; i < argumentCount; ++i) {
+      std::wstring folder = arguments[i];
+      if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+      utilities.emplace_back().exe = folder + L"Q730X.exe";
+    }
+    LocalFree(arguments);
+  }
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   std::wstring bare = self;
   bare = bare.substr(0, bare.find_last_of(L'\\') + 1) + L"bare_tray.exe";
 
   constexpr int kRuns = 5;
-  std::vector<double> bareIcon, bareMemory, bareExit, ourIcon, ourMemory, ourExit, manyIcon, manyExit;
+  Series plain, many;
   int windows = 0;
+  const auto openBothPages = [&windows](HWND main) {
+    PostMessageW(main, q730x::kWmOpenMain, 0, 0);  // open, as the tray icon does
+    Sleep(500);
+    Click(main, {105, 72});  // the macro page
+    Sleep(500);
+    Click(main, {62, 72});   // the keyboard page
+    Sleep(100);
+    windows = WindowsOfThread(main);
+  };
   for (int i = 0; i < kRuns; ++i) {
-    Run b, u, m;
+    Run b;
     if (!Measure(bare, L"Q730XBareTray", 1, WM_CLOSE, [](HWND) {}, b)) return std::fprintf(stderr, "bare_tray failed\n"), 1;
-    const auto openBothPages = [&windows](HWND main) {
-      PostMessageW(main, q730x::kWmOpenMain, 0, 0);  // open, as the tray icon does
-      Sleep(500);
-      Click(main, {105, 72});  // the macro page
-      Sleep(500);
-      Click(main, {62, 72});   // the keyboard page
-      Sleep(100);
-      windows = WindowsOfThread(main);
-    };
-    if (!Measure(dist + L"Q730X.exe", q730x::kMainWindowClass, q730x::kTrayIconId, q730x::kWmAppExit, openBothPages, u))
-      return std::fprintf(stderr, "the utility failed\n"), 1;
+    plain.Add(b);
+    for (Series& utility : utilities) {
+      Run u;
+      if (!Measure(utility.exe, q730x::kMainWindowClass, q730x::kTrayIconId, q730x::kWmAppExit, openBothPages, u))
+        return std::fprintf(stderr, "the utility %ls failed\n", utility.exe.c_str()), 1;
+      utility.Add(u);
+    }
     // The bare program again, with as many windows as the utility has.
+    Run m;
     if (!Measure(bare, L"Q730XBareTray", 1, WM_CLOSE, [](HWND) {}, m, std::to_wstring(windows)))
       return std::fprintf(stderr, "bare_tray with windows failed\n"), 1;
-    manyIcon.push_back(m.toIconMs), manyExit.push_back(m.exitMs);
-    bareIcon.push_back(b.toIconMs), bareMemory.push_back(b.privateMb), bareExit.push_back(b.exitMs);
-    ourIcon.push_back(u.toIconMs), ourMemory.push_back(u.privateMb), ourExit.push_back(u.exitMs);
+    many.Add(m);
   }
-  const double bi = Median(bareIcon), ui = Median(ourIcon), bm = Median(bareMemory), um = Median(ourMemory);
-  const double be = Median(bareExit), ue = Median(ourExit);
+  const double bi = Median(plain.icon), bh = Median(plain.hidden), be = Median(plain.exit);
   std::printf("medians of %d runs, utility against bare_tray.exe in the same run\n", kRuns);
-  std::printf("start to tray icon   utility %7.1f ms   bare %7.1f ms   ratio %.2f (target <= 2)\n", ui, bi, ui / bi);
-  std::printf("private memory       utility %7.1f MB   bare %7.1f MB   target %.1f MB (1.5 x bare + 8 MB)\n", um, bm,
-              1.5 * bm + 8);
-  std::printf("exit to process gone utility %7.1f ms   bare %7.1f ms   ratio %.2f (target <= 1.5)\n", ue, be, ue / be);
-  const double mi = Median(manyIcon), me = Median(manyExit);
+  for (const Series& utility : utilities) {
+    if (utilities.size() > 1) std::printf("%ls\n", utility.exe.c_str());
+    const double ui = Median(utility.icon), uh = Median(utility.hidden), um = Median(utility.memory);
+    const double ue = Median(utility.exit);
+    const auto [fastest, slowest] = std::minmax_element(utility.icon.begin(), utility.icon.end());
+    std::printf("start to tray icon      utility %7.1f ms   bare %7.1f ms   ratio %.2f (target <= 2); utility's "
+                "runs %.1f to %.1f ms\n", ui, bi, ui / bi, *fastest, *slowest);
+    std::printf("private memory hidden   utility %7.1f MB   bare %7.1f MB   ratio %.2f (target <= 1.5)\n", uh, bh,
+                uh / bh);
+    std::printf("  both pages opened     utility %7.1f MB   (target <= 10 MB)\n", um);
+    std::printf("exit to process gone    utility %7.1f ms   bare %7.1f ms   ratio %.2f (target <= 1.5)\n", ue, be,
+                ue / be);
+  }
+  const double mi = Median(many.icon), me = Median(many.exit);
   std::printf("bare_tray.exe with the utility's %d windows (plain child buttons): start to icon %.1f ms (ratio %.2f "
               "to bare), exit %.1f ms (ratio %.2f)\n", windows, mi, mi / bi, me, me / be);
   return 0;

@@ -72,17 +72,27 @@ void MakeUsableByKeys(const KeyPicturePage& page) {
   SetTabStop(page.textField, true);
 
   // Reading order: the rate at the top, the picture, the tabs below it, the
-  // link and the text field, then Restore and Apply.
+  // link and the text field, then Restore and Apply. The keys are made in
+  // that order, after the rate and before the tabs, so the controls that
+  // follow them go behind the last key first; the keys then need no move
+  // (a move is two messages, for each of 90 keys). The tail is arranged
+  // again in case a key had to move after all.
+  HWND last = nullptr;
+  for (CGDIBitmapBtn& key : keys)
+    if (key.hwnd()) last = key.hwnd();  // an empty entry of the table has no button
+  const std::initializer_list<HWND> tail{last, profiles[0].hwnd(), profiles[1].hwnd(), profiles[2].hwnd(),
+                                         profiles[3].hwnd(), profiles[4].hwnd(), page.linkBox->hwnd(),
+                                         page.programName->hwnd(), page.textField, page.restore->hwnd(),
+                                         page.apply->hwnd()};
+  ArrangeTabOrder(tail);
   ArrangeTabOrder({page.rate->hwnd(), keys[0].hwnd()});
-  HWND last = keys[0].hwnd();
+  HWND previous = keys[0].hwnd();
   for (std::size_t entry = 1; entry < keys.size(); ++entry) {
-    if (!keys[entry].hwnd()) continue;  // an empty entry of the table has no button
-    ArrangeTabOrder({last, keys[entry].hwnd()});
-    last = keys[entry].hwnd();
+    if (!keys[entry].hwnd()) continue;
+    ArrangeTabOrder({previous, keys[entry].hwnd()});
+    previous = keys[entry].hwnd();
   }
-  ArrangeTabOrder({last, profiles[0].hwnd(), profiles[1].hwnd(), profiles[2].hwnd(), profiles[3].hwnd(),
-                   profiles[4].hwnd(), page.linkBox->hwnd(), page.programName->hwnd(), page.textField,
-                   page.restore->hwnd(), page.apply->hwnd()});
+  ArrangeTabOrder(tail);
   // The field's painted caption above it, as a label a reader names it by.
   CreateSpokenLabel(page.page, {101, 380, 251, 403}, Language.str_profile_caption, page.textField);
 }

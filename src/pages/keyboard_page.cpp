@@ -132,7 +132,9 @@ void CKeyboardDlg::CreateControls() {
   for (std::size_t entry = 0; entry < kKeyLayoutEntries; ++entry) {
     const KeyLayoutEntry& key = KeyLayoutTable[entry];
     if (EmptyRect(key)) continue;
-    CreateSkinButton(keys_[entry], {key.left, key.top, key.right, key.bottom});
+    // Not a tab stop: the picture is one stop (MakeUsableByKeys), and a
+    // style given and taken again is four messages for each of 90 keys.
+    CreateSkinButton(keys_[entry], {key.left, key.top, key.right, key.bottom}, L"", TabStop::No);
     keys_[entry].SetUserValue(std::uint32_t(key.position));
   }
   CreateProfileButtons();

@@ -113,7 +113,9 @@ void ArrangeTabOrder(std::initializer_list<HWND> controls) {
   HWND after = nullptr;
   for (HWND control : controls) {
     if (!control) continue;
-    if (after)
+    // A control already in place is not moved: a move is a trip to the
+    // window system with two messages, and a page orders some 100 controls.
+    if (after && GetWindow(control, GW_HWNDPREV) != after)
       SetWindowPos(control, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
     after = control;
   }

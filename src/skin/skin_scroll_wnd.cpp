@@ -190,6 +190,10 @@ void CSkinScrollWnd::AfterControlMessage(UINT message, WPARAM wParam, LPARAM lPa
     PlaceBars(*reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
     return;
   }
+  if (syncStopped_ && (message == WM_PAINT || message == WM_ERASEBKGND)) {
+    syncStopped_ = false;
+    SetTimer(hwnd(), kScrollSyncTimer, kSyncInterval, nullptr);
+  }
   if (inScroll_) return;
   if (message == WM_ERASEBKGND) {
     if (HasStyle(control_, WS_VSCROLL)) SyncBar(vertical_);
@@ -330,6 +334,12 @@ LRESULT CSkinScrollWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
       break;
     case WM_TIMER:
       if (wParam != kScrollSyncTimer) break;
+      if (!IsWindowVisible(hwnd())) {
+        // Nothing to keep in step where nothing shows; no wake-ups while hidden.
+        KillTimer(hwnd(), kScrollSyncTimer);
+        syncStopped_ = true;
+        return 0;
+      }
       for (CSkinScrollBar* bar : {&vertical_, &horizontal_})
         if (HasStyle(bar->hwnd(), WS_VISIBLE)) SyncBar(*bar);
       return 0;

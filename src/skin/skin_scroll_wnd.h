@@ -83,6 +83,9 @@ class CSkinScrollWnd : public Window {
   HWND control_ = nullptr;
   HWND dialog_ = nullptr;
   bool inScroll_ = false;
+  // The sync timer is stopped while the frame cannot be seen (the window
+  // hidden in the tray) and started again when the control next paints.
+  bool syncStopped_ = false;
   Corner corner_ = Corner::None;
 };
 

@@ -63,14 +63,14 @@ void SkinnedDialog::PlaceCentredOnParent(bool topmost, bool show) {
                (topmost ? (show ? SWP_SHOWWINDOW : 0) : SWP_NOZORDER) | SWP_NOACTIVATE);
 }
 
-bool SkinnedDialog::CreateSkinButton(CGDIBitmapBtn& button, RECT rect, const std::wstring& text) {
+bool SkinnedDialog::CreateSkinButton(CGDIBitmapBtn& button, RECT rect, const std::wstring& text, TabStop tabStop) {
   if (!button.Create(hwnd(), rect)) return false;
   button.SetImages(normal_, nullptr, nullptr, normal_, rect);
   RECT inParts = rect;
   OffsetRect(&inParts, -buttonOrigin_.x, -buttonOrigin_.y);
   button.SetImages(nullptr, hover_, pressed_, nullptr, inParts);
   if (!text.empty()) button.SetText(text);
-  button.SetTabStop(true);  // a button nobody reaches by Tab is taken out by its owner
+  if (tabStop == TabStop::Yes) button.SetTabStop(true);
   return true;
 }
 

@@ -47,7 +47,11 @@ class SkinnedDialog : public Dialog {
   void PlaceCentredOnParent(bool topmost, bool show = true);
   // Makes `button` at `rect` with its four looks the parts at `rect` of the
   // three pictures (normal, hover, pressed, and normal again for disabled).
-  bool CreateSkinButton(CGDIBitmapBtn& button, RECT rect, const std::wstring& text = L"");
+  // A button made a tab stop can be taken out by its owner; one that is not
+  // (a key of a picture reached by the arrows) costs no style change at all.
+  enum class TabStop { Yes, No };
+  bool CreateSkinButton(CGDIBitmapBtn& button, RECT rect, const std::wstring& text = L"",
+                        TabStop tabStop = TabStop::Yes);
 
   // Texts drawn over the picture on every paint.
   virtual void PaintTexts(HDC) {}

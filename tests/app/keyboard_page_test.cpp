@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <sddl.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "keyboard_page_fixture.h"
 #include "markup/language_table.h"
 #include "model/admin_overrides.h"
+#include "model/key_layout_table.h"
 #include "model/profile_buffers.h"
 #include "model/profile_store.h"
 #include "override_switches.h"
@@ -48,6 +50,32 @@ TEST_F(KeyboardPageTest, CapsLockGetsCtrlCAndApplyPutsItOnTheKeyboardAndInTheSto
   // too, for the utility to end.
   ClickAt(page_, kCapsLock);
   EXPECT_TRUE(WaitForWindow(kSettingDialogTitle, 5000));
+}
+
+// Tab follows the page's controls in reading order (their z-order): the
+// rate, the keys as the layout table lists them, the five tabs, the link,
+// the program's name, the text field, Restore and Apply.
+TEST_F(KeyboardPageTest, TheControlsAreInReadingOrder) {
+  std::vector<HWND> order;
+  for (HWND child = GetWindow(page_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) order.push_back(child);
+  const auto place = [&order](HWND control) {
+    return std::find(order.begin(), order.end(), control) - order.begin();
+  };
+  const auto placeAt = [&](POINT at) { return place(ChildWindowFromPoint(page_, at)); };
+  std::vector<std::ptrdiff_t> places{placeAt(kRate)};
+  for (std::size_t entry = 0; entry < kKeyLayoutUsedEntries; ++entry) {
+    const KeyLayoutEntry& key = KeyLayoutTable[entry];
+    places.push_back(placeAt({(key.left + key.right) / 2, (key.top + key.bottom) / 2}));
+  }
+  for (POINT tab : kProfileTab) places.push_back(placeAt(tab));
+  places.push_back(placeAt(kLinkBox));
+  places.push_back(placeAt({470, 414}));  // the program's name
+  places.push_back(place(GetDlgItem(page_, IDC_PROFILE_TEXT)));
+  places.push_back(placeAt(kRestore));
+  places.push_back(placeAt(kApply));
+  for (std::size_t i = 1; i < places.size(); ++i)
+    EXPECT_LT(places[i - 1], places[i]) << "control " << i << " of the reading order";
+  EXPECT_LT(places.back(), std::ptrdiff_t(order.size())) << "every control found";
 }
 
 TEST_F(KeyboardPageTest, ARefusedMatrixWriteSaysSoAndTheOldMatrixComesBack) {
